@@ -1,0 +1,87 @@
+# Build rules shared by every folder: warnings, the code page of the texts,
+# the size-conscious options of the programs, and the test registration.
+
+option(SIDEBIN_WERROR "Treat warnings as errors" OFF)
+option(SIDEBIN_SANITIZE "Native build: AddressSanitizer and UBSan" ON)
+
+set(SIDEBIN_DIST ${CMAKE_SOURCE_DIR}/dist CACHE PATH "Where the programs are left")
+
+# Sources are UTF-8; the texts reach the ANSI API as code page 932 bytes, in
+# both builds, so the same test sources hold the same bytes everywhere.
+function(sidebin_options target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow
+        -finput-charset=UTF-8 -fexec-charset=CP932)
+    if(SIDEBIN_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
+if(WIN32)
+    # No exceptions and nothing unused: each program stays a few tens of KB
+    # and imports system DLLs only.
+    set(SIDEBIN_LEAN_FLAGS -Os -fno-exceptions -ffunction-sections -fdata-sections
+        -fno-asynchronous-unwind-tables)
+    set(SIDEBIN_LEAN_LINK -static -s -Wl,--gc-sections)
+elseif(SIDEBIN_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer -g)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# A portable library of logic (builds natively and for Windows).
+function(sidebin_library name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${A_SOURCES})
+    sidebin_options(${name})
+    target_compile_options(${name} PRIVATE ${SIDEBIN_LEAN_FLAGS})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# A shipped program (Windows build only), left in dist/tools/.
+function(sidebin_program name)
+    cmake_parse_arguments(A "CONSOLE" "" "SOURCES;LIBS" ${ARGN})
+    if(A_CONSOLE)
+        add_executable(${name} ${A_SOURCES})
+    else()
+        add_executable(${name} WIN32 ${A_SOURCES})
+    endif()
+    sidebin_options(${name})
+    target_compile_options(${name} PRIVATE ${SIDEBIN_LEAN_FLAGS} -fno-rtti)
+    target_link_options(${name} PRIVATE ${SIDEBIN_LEAN_LINK})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SIDEBIN_DIST}/tools)
+endfunction()
+
+# A GoogleTest program. WINDOWS_ONLY tests need the Win32 API (they run under
+# Wine); the others run in both builds.
+function(sidebin_test name)
+    cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+    if(A_WINDOWS_ONLY AND NOT WIN32)
+        return()
+    endif()
+    add_executable(${name} ${A_SOURCES})
+    sidebin_options(${name})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main)
+    if(WIN32)
+        target_link_options(${name} PRIVATE -static)
+    endif()
+    if(A_DEPENDS)
+        add_dependencies(${name} ${A_DEPENDS})
+    endif()
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT A_TIMEOUT)
+        set(A_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# Adds each listed folder that exists (tools arrive one issue at a time).
+function(sidebin_subdirectories)
+    foreach(dir ${ARGN})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()

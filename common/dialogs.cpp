@@ -1,0 +1,42 @@
+#include "dialogs.h"
+
+namespace {
+PlatformCalls g_platform{SHBrowseForFolderA, GetOpenFileNameA, nullptr, GetCommandLineA,
+                         GetModuleFileNameA};
+}  // namespace
+
+PlatformCalls& Platform() { return g_platform; }
+
+void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
+    CoInitialize(nullptr);
+    IMalloc* allocator = nullptr;
+    CoGetMalloc(1, &allocator);
+    PIDLIST_ABSOLUTE desktop = nullptr;
+    SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &desktop);
+
+    char displayName[MAX_PATH] = {};  // filled by the dialog, not used
+    BROWSEINFOA info{};
+    info.hwndOwner = owner;
+    info.pidlRoot = desktop;
+    info.pszDisplayName = displayName;
+    info.lpszTitle = steps.title;
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+
+    if (steps.disableOwner) EnableWindow(owner, FALSE);
+    PIDLIST_ABSOLUTE chosen = Platform().browseForFolder(&info);
+    if (steps.disableOwner) EnableWindow(owner, TRUE);
+
+    PathText path;
+    if (chosen) {
+        SHGetPathFromIDListA(chosen, path.Buffer());
+        path.Sync();
+        if (steps.onOk) steps.onOk(path);
+    }
+    if (allocator) {
+        if (desktop) allocator->Free(desktop);
+        if (chosen) allocator->Free(chosen);
+        allocator->Release();
+    }
+    CoUninitialize();
+    if (steps.afterRelease) steps.afterRelease(path);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The platform calls that in-process tests answer in place of the system:
+// the modal dialogs (which a test cannot click through from the same thread)
+// and the two facts of the process that a tool starts from, its command line
+// and its own module path. The programs always use the real calls; only a
+// test replaces an entry, and nothing in the environment switches them.
+
+#include <windows.h>
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include "bounded_text.h"
+
+using PickIconProc = int(WINAPI*)(HWND owner, PWSTR path, UINT capacity, int* index);
+
+struct PlatformCalls {
+    PIDLIST_ABSOLUTE(WINAPI* browseForFolder)(LPBROWSEINFOA info);
+    BOOL(WINAPI* getOpenFileName)(LPOPENFILENAMEA request);
+    // Null: the icon chooser is PickIconDlg, taken from shell32 by ordinal 62
+    // when it is needed.
+    PickIconProc pickIcon;
+    LPSTR(WINAPI* commandLine)();
+    DWORD(WINAPI* moduleFileName)(HMODULE module, LPSTR path, DWORD capacity);
+};
+
+PlatformCalls& Platform();
+
+// The folder picker sequence every GUI tool runs for its folder button: COM
+// around it, the desktop as root, folders of the file system only. The tool's
+// particulars are parameters.
+struct FolderPickerSteps {
+    const char* title;
+    bool disableOwner;                         // main window disabled while it is open
+    void (*onOk)(PathText& path);              // a folder was chosen (may edit the path)
+    void (*afterRelease)(const PathText& path);  // always, after the item lists are freed
+};
+
+void BrowseForFolder(HWND owner, const FolderPickerSteps& steps);

@@ -1,0 +1,53 @@
+#pragma once
+// Command-line argument, path split and parent folder: pure text rules over
+// code page 932 texts, where the second byte of a double-byte character can be
+// 0x5C (a backslash) or 0x2E (a dot).
+
+#include <cstddef>
+#include <string_view>
+
+#include "bounded_text.h"
+
+// The one argument a tool takes, as a reference into the command line.
+struct CommandArgument {
+    const char* text;    // stays valid as long as the command line does
+    std::size_t length;  // bytes
+    std::string_view View() const { return {text, length}; }
+};
+
+// The argument starts two characters after the line's last double quote (the
+// quote and the blank after the quoted program path are skipped). A line that
+// ends with a quote has no argument: the result is the whole line with length
+// 0, and callers then work on the whole line. A line with no quote at all is
+// the argument. Works on the line in place, so a line of any length is
+// handled whole; an empty line gives an empty argument.
+CommandArgument GetCommandArgument(const char* commandLine);
+
+#ifdef _WIN32
+CommandArgument GetCommandArgument();  // over GetCommandLineA
+#endif
+
+struct PathParts {
+    BoundedText<3> drive;  // "C:"
+    PathText folder;       // "\a\b\": begins and ends with a backslash
+    PathText name;         // file name without its last extension
+    PathText extension;    // ".txt", dot included; empty when there is none
+    bool split = false;    // false when the path has no "X:\" form: all parts empty
+};
+
+PathParts SplitPath(std::string_view path);
+
+// Cuts a folder text ("\Apps\Sidebin\tools\") back by one level
+// ("\Apps\Sidebin\"). Steps over double-byte characters as SplitPath does, so
+// a 0x5C second byte never ends a folder name. The root "\" and the empty text
+// have no parent and are returned as they are: a tool at a drive root uses the
+// root itself.
+PathText ParentFolder(std::string_view folder);
+
+// The folder of the Sidebin program for a tool's module path: the parent of
+// the tool's own folder, ending in a backslash ("C:\Apps\Sidebin\" for
+// "C:\Apps\Sidebin\tools\itemprop.exe"; "C:\" for "C:\itemprop.exe").
+// A network path "\\server\share\Sidebin\tools\x.exe" gives
+// "\\server\share\Sidebin\", never climbing above the share itself.
+// Any other form (a relative path, no backslash) gives the empty text.
+PathText ProgramFolderOf(std::string_view modulePath);

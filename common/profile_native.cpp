@@ -1,0 +1,3 @@
+#include "ini_profile.h"
+
+const ProfileBackend& PlatformProfile() { return OwnProfile(); }

@@ -1,0 +1,39 @@
+#include "settings_file.h"
+
+#include "path_utils.h"
+#include "settings_keys.h"
+
+#ifdef _WIN32
+#include "dialogs.h"
+
+void SettingsFile::LocateSettingsFile() {
+    PathText module;
+    Platform().moduleFileName(GetModuleHandleA(nullptr), module.Buffer(), PathText::Capacity);
+    module.Sync();
+    LocateFromModulePath(module);
+}
+#endif
+
+void SettingsFile::LocateFromModulePath(std::string_view modulePath) {
+    path_.Assign(ProgramFolderOf(modulePath)).Append(SettingsFileName);
+}
+
+std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) {
+    value_.Buffer()[0] = '\0';
+    backend_->read(section_.c_str(), key, fallback ? fallback : "", value_.Buffer(),
+                   ValueText::BufferSize(), path_.c_str());
+    value_.Sync();
+    return value_.View();
+}
+
+void SettingsFile::WriteValue(const char* key, const char* value) {
+    if (!value) {
+        backend_->write(section_.c_str(), key, nullptr, path_.c_str());
+        return;
+    }
+    // Room for the longest value a tool holds (511 bytes read back) and its
+    // own quotes, plus the pair added here.
+    BoundedText<1024> quoted;
+    quoted.Append('"').Append(value).Append('"');
+    backend_->write(section_.c_str(), key, quoted.c_str(), path_.c_str());
+}

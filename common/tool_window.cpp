@@ -1,0 +1,150 @@
+#include "tool_window.h"
+
+#include <commctrl.h>
+
+namespace {
+
+struct ShellState {
+    const ToolWindowSpec* spec = nullptr;
+    HWND main = nullptr;
+    HFONT font = nullptr;
+    HBRUSH brush = nullptr;
+    bool closed = false;
+};
+ShellState g_shell;
+
+constexpr char kDialogClass[] = "NORMALDLG";
+constexpr char kMainClass[] = "NORMAL0";
+
+void CreateControl(const ControlSpec& row) {
+    HWND control = CreateWindowExA(row.exStyle, row.cls, row.text, row.style, row.x, row.y,
+                                   row.width, row.height, g_shell.main,
+                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(row.id)),
+                                   GetModuleHandleA(nullptr), nullptr);
+    // Every row gets the font, icon statics included; no redraw, the window
+    // is painted once it is complete.
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(g_shell.font), 0);
+    if (g_shell.spec->afterControl) g_shell.spec->afterControl(row.id);
+}
+
+void RouteCommand(WPARAM wParam) {
+    WORD id = LOWORD(wParam);
+    WORD code = HIWORD(wParam);
+    for (const CommandRoute& route : g_shell.spec->commands) {
+        if (route.id == id && route.code == code) {
+            route.handler();
+            return;
+        }
+    }
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        g_shell.main = window;
+        for (const ControlSpec& row : g_shell.spec->layout) CreateControl(row);
+        g_shell.spec->load();
+        return 0;
+    case WM_COMMAND:
+        RouteCommand(wParam);
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        CloseTool();
+        if (g_shell.spec->afterDestroy) g_shell.spec->afterDestroy();
+        return 0;
+    case WM_DROPFILES:
+        if (g_shell.spec->dropFiles) {
+            g_shell.spec->dropFiles(reinterpret_cast<HDROP>(wParam));
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+WNDCLASSEXA ClassRecord(const char* name, WNDPROC procedure) {
+    WNDCLASSEXA record{};
+    record.cbSize = sizeof record;
+    record.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    record.lpfnWndProc = procedure;
+    record.hInstance = GetModuleHandleA(nullptr);
+    record.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    record.hIconSm = LoadIconA(nullptr, IDI_WINLOGO);
+    record.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    record.hbrBackground = g_shell.brush;
+    record.lpszClassName = name;
+    return record;
+}
+
+}  // namespace
+
+HWND StartToolWindow(const ToolWindowSpec& spec) {
+    g_shell = ShellState{};
+    g_shell.spec = &spec;
+    if (spec.initCommonControls) {
+        INITCOMMONCONTROLSEX controls{sizeof controls, 0xFF};
+        InitCommonControlsEx(&controls);
+    }
+    g_shell.font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                               OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
+                               FF_SWISS | DEFAULT_PITCH, "ＭＳ Ｐゴシック");
+    g_shell.brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    // Nothing creates a window of this class; it is registered as the
+    // launcher's tools always have.
+    WNDCLASSEXA dialogClass = ClassRecord(kDialogClass, DefWindowProcA);
+    RegisterClassExA(&dialogClass);
+    WNDCLASSEXA mainClass = ClassRecord(kMainClass, MainWindowProc);
+    RegisterClassExA(&mainClass);
+    CreateWindowExA(spec.exStyle, kMainClass, spec.caption, spec.style, CW_USEDEFAULT,
+                    CW_USEDEFAULT, spec.width, spec.height, nullptr, nullptr,
+                    GetModuleHandleA(nullptr), nullptr);
+    return g_shell.main;
+}
+
+void RunMessageLoop() {
+    MSG message;
+    // -1 (an error) ends the loop like WM_QUIT.
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void RunTool(const ToolWindowSpec& spec) {
+    StartToolWindow(spec);
+    RunMessageLoop();
+    ExitProcess(0);
+}
+
+void CloseTool() {
+    if (g_shell.closed) return;
+    g_shell.closed = true;
+    g_shell.spec->close();
+    DeleteObject(g_shell.font);
+    DeleteObject(g_shell.brush);
+    g_shell.font = nullptr;
+    g_shell.brush = nullptr;
+    PostQuitMessage(0);
+}
+
+HWND MainWindow() { return g_shell.main; }
+HWND Control(WORD id) { return GetDlgItem(g_shell.main, id); }
+HFONT UiFont() { return g_shell.font; }
+bool ToolClosed() { return g_shell.closed; }
+
+void SetControlText(WORD id, const char* text) { SetWindowTextA(Control(id), text); }
+
+void EndToolWindow() {
+    if (g_shell.main && IsWindow(g_shell.main)) DestroyWindow(g_shell.main);
+    // Drain what the close left behind (the quit message among it) so that
+    // the next window starts on an empty queue.
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    UnregisterClassA(kMainClass, GetModuleHandleA(nullptr));
+    UnregisterClassA(kDialogClass, GetModuleHandleA(nullptr));
+    g_shell = ShellState{};
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The window shell of the four GUI tools: one process, one thread, one
+// top-level window of fixed layout. A tool supplies data and routines only:
+// its ToolWindowSpec with a layout table, a command table, a load routine and
+// a close routine. The shell creates the UI font and the background brush,
+// registers "NORMALDLG" and "NORMAL0", builds the controls, routes clicks,
+// runs the message loop and ends the process with exit code 0.
+
+#include <windows.h>
+
+#include <span>
+
+struct ControlSpec {
+    WORD id;  // from 1000 upward in creation order
+    const char* cls;
+    const char* text;
+    DWORD exStyle;
+    DWORD style;  // WS_CHILD | WS_VISIBLE are part of every row's style
+    int x, y, width, height;
+};
+
+struct CommandRoute {
+    WORD id;
+    WORD code;  // notification code (high word of wParam) the handler runs on
+    void (*handler)();
+};
+
+struct ToolWindowSpec {
+    const char* caption;
+    DWORD exStyle;
+    DWORD style;
+    int width, height;
+    std::span<const ControlSpec> layout;
+    std::span<const CommandRoute> commands;
+    void (*load)();                       // end of WM_CREATE
+    void (*close)();                      // the tool's own closing steps (saving, icons)
+    void (*afterDestroy)() = nullptr;     // what WM_DESTROY releases after the close routine
+    void (*afterControl)(WORD id) = nullptr;  // a step right after a row is created
+    void (*dropFiles)(HDROP drop) = nullptr;  // WM_DROPFILES (only fileropt)
+    bool initCommonControls = false;      // only fileropt needs the list view
+};
+
+// Start-up up to the created window (the controls exist and the load routine
+// has run). In-process tests drive the window from here.
+HWND StartToolWindow(const ToolWindowSpec& spec);
+
+// GetMessageA until WM_QUIT (or -1).
+void RunMessageLoop();
+
+// The whole life of a tool: start-up, loop, ExitProcess(0).
+[[noreturn]] void RunTool(const ToolWindowSpec& spec);
+
+// The close routine: the tool's closing steps, then the UI font and the
+// background brush are deleted and the quit message posted. It runs once per
+// run whichever way the tool ends (an ending button, or WM_DESTROY after the
+// window was closed); a second call does nothing.
+void CloseTool();
+
+HWND MainWindow();
+HWND Control(WORD id);
+HFONT UiFont();
+bool ToolClosed();
+
+// For in-process tests: destroys a window left by a button close, releases
+// what the run still holds and unregisters the classes, so that the next
+// StartToolWindow begins afresh.
+void EndToolWindow();
+
+// Sets a control's text (WM_SETTEXT) and reads one back, cut to the buffer.
+template <class Text>
+void ReadControlText(WORD id, Text& text) {
+    GetWindowTextA(Control(id), text.Buffer(), text.BufferSize());
+    text.Sync();
+}
+void SetControlText(WORD id, const char* text);
