@@ -1,0 +1,121 @@
+// The window shell, in this process, with a small tool of the test's own.
+#include "common/tool_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/win_support.h"
+
+namespace {
+
+enum : WORD { IdField = 1000, IdOk = 1001, IdIcon = 1002 };
+
+std::vector<std::string> g_events;
+
+void Load() { g_events.push_back("load"); }
+void Close() { g_events.push_back("close"); }
+void AfterDestroy() { g_events.push_back("afterDestroy"); }
+void AfterControl(WORD id) { g_events.push_back("created " + std::to_string(id)); }
+void OnField() { g_events.push_back("field"); }
+
+constexpr ControlSpec kLayout[] = {
+    {.id = IdField, .cls = "EDIT", .text = "abc", .exStyle = WS_EX_CLIENTEDGE,
+     .style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, .x = 12, .y = 10, .width = 100, .height = 21},
+    {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0, .style = WS_CHILD | WS_VISIBLE,
+     .x = 12, .y = 40, .width = 88, .height = 21},
+    {.id = IdIcon, .cls = "STATIC", .text = "", .exStyle = 0,
+     .style = WS_CHILD | WS_VISIBLE | SS_ICON, .x = 120, .y = 10, .width = 32, .height = 32},
+};
+
+constexpr CommandRoute kCommands[] = {
+    {IdField, BN_CLICKED, OnField},
+    {IdOk, BN_CLICKED, CloseTool},
+};
+
+constexpr ToolWindowSpec kSpec{
+    .caption = "プロパティ",
+    .exStyle = 0,
+    .style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    .width = 360,
+    .height = 410,
+    .layout = kLayout,
+    .commands = kCommands,
+    .load = Load,
+    .close = Close,
+    .afterDestroy = AfterDestroy,
+    .afterControl = AfterControl,
+};
+
+class ToolWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events.clear();
+        StartToolWindow(kSpec);
+    }
+    void TearDown() override { EndToolWindow(); }
+};
+
+TEST_F(ToolWindowTest, BuildsTheControlsInOrderThenLoads) {
+    const std::vector<std::string> expected{"created 1000", "created 1001", "created 1002", "load"};
+    EXPECT_EQ(g_events, expected);
+    HWND main = MainWindow();
+    ASSERT_NE(main, nullptr);
+    char cls[64] = {};
+    GetClassNameA(main, cls, sizeof cls);
+    EXPECT_STREQ(cls, "NORMAL0");
+    EXPECT_EQ(WindowTextOf(main), "プロパティ");
+    SIZE size = WindowSize(main);
+    EXPECT_EQ(size.cx, 360);
+    EXPECT_EQ(size.cy, 410);
+    EXPECT_EQ(ControlText(IdField), "abc");
+    // Creation order is sibling order, and every control has the UI font.
+    EXPECT_EQ(GetWindow(main, GW_CHILD), Control(IdField));
+    EXPECT_EQ(GetWindow(Control(IdField), GW_HWNDNEXT), Control(IdOk));
+    for (WORD id : {IdField, IdOk}) {  // an icon static keeps no font in Wine
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(Control(id), WM_GETFONT, 0, 0)), UiFont());
+    }
+    LOGFONTA font{};
+    GetObjectA(UiFont(), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -12);
+    EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+    EXPECT_STREQ(font.lfFaceName, "ＭＳ Ｐゴシック");
+    WNDCLASSEXA dialogClass{};
+    dialogClass.cbSize = sizeof dialogClass;
+    EXPECT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "NORMALDLG", &dialogClass));
+    EXPECT_EQ(dialogClass.style, static_cast<UINT>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
+}
+
+TEST_F(ToolWindowTest, RoutesOnlyTheNamedNotificationCode) {
+    g_events.clear();
+    SendCommand(IdField, EN_CHANGE);
+    SendCommand(IdField, BN_DOUBLECLICKED);
+    SendCommand(999, BN_CLICKED);
+    EXPECT_TRUE(g_events.empty());
+    Click(IdField);
+    EXPECT_EQ(g_events, std::vector<std::string>{"field"});
+}
+
+TEST_F(ToolWindowTest, EndingButtonClosesOnceAndLeavesTheWindow) {
+    g_events.clear();
+    Click(IdOk);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(IsWindow(MainWindow()));
+    EXPECT_TRUE(QuitPosted());
+    // The process would exit now; a later destruction does not save again.
+    DestroyWindow(MainWindow());
+    const std::vector<std::string> expected{"close", "afterDestroy"};
+    EXPECT_EQ(g_events, expected);
+}
+
+TEST_F(ToolWindowTest, CloseBoxDestroysAndClosesOnce) {
+    g_events.clear();
+    SendMessageA(MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(MainWindow()));
+    EXPECT_TRUE(QuitPosted());
+    const std::vector<std::string> expected{"close", "afterDestroy"};
+    EXPECT_EQ(g_events, expected);
+}
+
+}  // namespace

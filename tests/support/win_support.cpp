@@ -1,0 +1,246 @@
+#include "tests/support/win_support.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/dialogs.h"
+#include "common/tool_window.h"
+
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got) bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+bool FileExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void MakeFolders(const std::string& path) {
+    for (std::size_t i = 3; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+    }
+}
+
+void RemoveTree(const std::string& path) {
+    std::string folder = path;
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(full);
+            } else {
+                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+TempFolder::TempFolder(const char* tag) {
+    static int counter = 0;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    char name[MAX_PATH];
+    std::snprintf(name, sizeof name, "%ssb-%s-%lu-%d\\", temp, tag, GetCurrentProcessId(), ++counter);
+    path_ = name;
+    RemoveTree(path_);
+    MakeFolders(path_);
+}
+
+TempFolder::~TempFolder() { RemoveTree(path_); }
+
+std::string DistToolsFolder() {
+    // Wine maps the Unix root to drive Z:.
+    std::string path = "Z:" SIDEBIN_DIST_DIR "/tools/";
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+InstallLayout::InstallLayout(const std::string& root)
+    : programFolder(root + "Sidebin\\"),
+      toolsFolder(programFolder + "tools\\"),
+      settingsPath(programFolder + "Sidebin.ini") {
+    MakeFolders(toolsFolder);
+}
+
+std::string InstallLayout::InstallTool(const char* exeName) const {
+    std::string target = toolsFolder + exeName;
+    CopyFileA((DistToolsFolder() + exeName).c_str(), target.c_str(), FALSE);
+    return target;
+}
+
+namespace {
+std::string g_fakeCommandLine;
+std::string g_fakeModulePath;
+
+LPSTR WINAPI FakeCommandLine() { return g_fakeCommandLine.data(); }
+
+DWORD WINAPI FakeModuleFileName(HMODULE, LPSTR path, DWORD capacity) {
+    if (capacity == 0) return 0;
+    DWORD n = static_cast<DWORD>(g_fakeModulePath.size());
+    if (n >= capacity) n = capacity - 1;
+    g_fakeModulePath.copy(path, n);
+    path[n] = '\0';
+    return n;
+}
+}  // namespace
+
+void FakeProcess::Set(const std::string& commandLine, const std::string& modulePath) {
+    g_fakeCommandLine = commandLine;
+    g_fakeModulePath = modulePath;
+    Platform().commandLine = FakeCommandLine;
+    Platform().moduleFileName = FakeModuleFileName;
+}
+
+void FakeProcess::Reset() {
+    Platform().commandLine = GetCommandLineA;
+    Platform().moduleFileName = GetModuleFileNameA;
+}
+
+std::string WindowTextOf(HWND window) {
+    char text[2048] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string ControlText(WORD id) {
+    return WindowTextOf(GetDlgItem(MainWindow(), id));
+}
+
+void SendCommand(WORD id, WORD code) {
+    SendMessageA(MainWindow(), WM_COMMAND, MAKEWPARAM(id, code),
+                 reinterpret_cast<LPARAM>(GetDlgItem(MainWindow(), id)));
+}
+
+void Click(WORD id) { SendCommand(id, BN_CLICKED); }
+
+void PumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (message.message == WM_QUIT) return;
+        PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+bool QuitPosted() {
+    MSG message;
+    PumpMessages();
+    return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+SIZE WindowSize(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+ToolProcess::ToolProcess(const std::string& exePath, const std::string& commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::string line = commandLine;
+    if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info_)) {
+        info_ = {};
+    }
+}
+
+ToolProcess::~ToolProcess() {
+    if (!info_.hProcess) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(info_.hProcess, 99);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hProcess);
+    CloseHandle(info_.hThread);
+}
+
+namespace {
+struct WindowSearch {
+    DWORD processId;
+    const char* cls;
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+    char text[512] = {};
+    if (search->cls) {
+        GetClassNameA(window, text, sizeof text);
+        if (lstrcmpA(text, search->cls) != 0) return TRUE;
+    }
+    if (search->caption) {
+        GetWindowTextA(window, text, sizeof text);
+        if (lstrcmpA(text, search->caption) != 0) return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+HWND WaitFor(DWORD processId, const char* cls, const char* caption, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    do {
+        WindowSearch search{processId, cls, caption, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+}  // namespace
+
+HWND ToolProcess::WaitForWindow(DWORD timeoutMs) {
+    if (!info_.hProcess) return nullptr;
+    WaitForInputIdle(info_.hProcess, timeoutMs);
+    return WaitFor(info_.dwProcessId, "NORMAL0", nullptr, timeoutMs);
+}
+
+DWORD ToolProcess::WaitForExit(DWORD timeoutMs) {
+    if (!info_.hProcess) return STILL_ACTIVE;
+    if (WaitForSingleObject(info_.hProcess, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+HWND WaitForTopWindow(DWORD processId, const char* caption, DWORD timeoutMs) {
+    return WaitFor(processId, nullptr, caption, timeoutMs);
+}
+
+HWND FindChildByClass(HWND parent, const char* cls, int nth) {
+    HWND child = nullptr;
+    for (int i = 0; i <= nth; ++i) {
+        child = FindWindowExA(parent, child, cls, nullptr);
+        if (!child) return nullptr;
+    }
+    return child;
+}

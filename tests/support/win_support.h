@@ -1,0 +1,81 @@
+#pragma once
+// Shared helpers of the tests that run under Wine: files and folders, the
+// in-process stand-ins for the process facts, clicks and control texts of a
+// tool window started in the test process, and a driver for the real
+// programs started as child processes.
+
+#include <windows.h>
+
+#include <string>
+
+// ---- files ----
+std::string ReadFileBytes(const std::string& path);  // empty when missing
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+void MakeFolders(const std::string& path);  // every missing level
+void RemoveTree(const std::string& path);
+
+// A fresh folder under the temporary folder, removed again at the end.
+class TempFolder {
+public:
+    explicit TempFolder(const char* tag);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path_; }  // ends with a backslash
+private:
+    std::string path_;
+};
+
+// The folder the build left the programs in, as a Windows path.
+std::string DistToolsFolder();
+
+// A demo install: <root>Sidebin\tools\ with Sidebin.ini one level up.
+struct InstallLayout {
+    explicit InstallLayout(const std::string& root);
+    std::string programFolder;  // ...\Sidebin\  (Sidebin.ini and Sidebin.exe)
+    std::string toolsFolder;    // ...\Sidebin\tools\ (the programs)
+    std::string settingsPath;   // ...\Sidebin\Sidebin.ini
+    // Copies a built program into the tools folder; returns its path there.
+    std::string InstallTool(const char* exeName) const;
+};
+
+// ---- in-process window tests ----
+// Makes the tool in this process believe it was started as commandLine from
+// modulePath (the two process facts it reads); Reset() restores the real ones.
+struct FakeProcess {
+    static void Set(const std::string& commandLine, const std::string& modulePath);
+    static void Reset();
+};
+
+std::string ControlText(WORD id);
+std::string WindowTextOf(HWND window);
+void Click(WORD id);                    // WM_COMMAND with BN_CLICKED
+void SendCommand(WORD id, WORD code);  // WM_COMMAND with any notification code
+void PumpMessages();                    // dispatches what is queued, WM_QUIT excepted
+bool QuitPosted();                      // a WM_QUIT is waiting (and is removed)
+SIZE WindowSize(HWND window);           // outer size
+
+// ---- end to end ----
+// One real program started as a child process, killed if still running.
+class ToolProcess {
+public:
+    ToolProcess(const std::string& exePath, const std::string& commandLine);
+    ~ToolProcess();
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+    bool Started() const { return info_.hProcess != nullptr; }
+    // The process's visible top-level window of class "NORMAL0", once it is
+    // idle; null on timeout.
+    HWND WaitForWindow(DWORD timeoutMs = 20000);
+    // Exit code, or STILL_ACTIVE on timeout.
+    DWORD WaitForExit(DWORD timeoutMs = 20000);
+    DWORD ProcessId() const { return info_.dwProcessId; }
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+// A top-level window of another process whose caption is `caption`
+// (a platform dialog, for example), or null after the timeout.
+HWND WaitForTopWindow(DWORD processId, const char* caption, DWORD timeoutMs = 20000);
+HWND FindChildByClass(HWND parent, const char* cls, int nth = 0);
