@@ -1,0 +1,50 @@
+#pragma once
+// One launcher item as Sidebin.ini holds it: five sections, one key each, the
+// key being the item number in plain decimal. Plain rules over texts and the
+// settings store, so they run without a window.
+
+#include <cstdint>
+#include <string_view>
+
+#include "common/bounded_text.h"
+#include "common/settings_file.h"
+#include "common/special_items.h"
+
+using ItemKey = BoundedText<16>;
+
+// The number reading rule: blanks and tabs skipped; "&H" hexadecimal or "&O"
+// octal digits; else an optional sign, decimal digits and an optional
+// fraction; whatever does not fit ends the number (no digits give 0). The
+// value is truncated toward zero to 32 bits. Also reads the icon index.
+std::int32_t ItemNumberFromText(std::string_view text);
+
+ItemKey ItemKeyOf(std::int32_t number);
+
+ItemKind SpecialItemKind(std::string_view path);
+
+// The name an item shows when "ItemName" is absent: the special item's name,
+// or the file name of the path without its last extension (empty for a path
+// without a drive).
+ValueText DefaultDisplayName(std::string_view path);
+
+// The skin folder followed directly by the kind's icon file (no separator).
+PathText SkinIconPath(std::string_view skinFolder, ItemKind kind);
+
+// What itemprop reads when it starts. The texts are held whole up to the 511
+// characters the store reads back, so opening and closing the window never
+// shortens a stored value.
+struct LoadedItem {
+    ValueText skinFolder;     // "Window"/"SkinPath", default "NULL"
+    ValueText path;           // "ItemPath", default "Error"
+    ValueText displayName;    // "ItemName", or the default display name
+    ValueText iconLocation;   // "ItemIcon", default empty
+    ValueText commandLine;    // "ItemCommandLine", default empty
+    ValueText workingFolder;  // "ItemWorkingFolder", default empty
+};
+
+LoadedItem LoadItem(SettingsFile& settings, std::int32_t number);
+
+// Writes "ItemName" (removed when the field equals the default display name,
+// ignoring case) and "ItemCommandLine" (removed when empty).
+void SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
+              std::string_view nameField, std::string_view commandLineField);
