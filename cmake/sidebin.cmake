@@ -3,14 +3,19 @@
 
 option(SIDEBIN_WERROR "Treat warnings as errors" OFF)
 option(SIDEBIN_SANITIZE "Native build: AddressSanitizer and UBSan" ON)
+option(SIDEBIN_FUZZ "Native clang build of the libFuzzer targets" OFF)
 
 set(SIDEBIN_DIST ${CMAKE_SOURCE_DIR}/dist CACHE PATH "Where the programs are left")
 
 # Sources are UTF-8; the texts reach the ANSI API as code page 932 bytes, in
 # both builds, so the same test sources hold the same bytes everywhere.
+# (clang, used only for the fuzz targets, knows no other execution character
+# set; the fuzz targets check invariants that hold in any code page.)
 function(sidebin_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow
-        -finput-charset=UTF-8 -fexec-charset=CP932)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)
+    endif()
     if(SIDEBIN_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
@@ -26,6 +31,9 @@ if(WIN32)
 elseif(SIDEBIN_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer -g)
+    if(SIDEBIN_FUZZ)
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
     add_link_options(-fsanitize=address,undefined)
 endif()
 
