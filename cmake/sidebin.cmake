@@ -93,3 +93,22 @@ function(sidebin_subdirectories)
         endif()
     endforeach()
 endfunction()
+
+# sidebin_icon(OUTPUT file COLOR RRGGBB [SHAPE square|circle|ring|cross] [SIZE 32]): a one-image .ico made at build time by cmake/make-icon.py.
+function(sidebin_icon)
+    cmake_parse_arguments(A "" "OUTPUT;COLOR;SHAPE;SIZE" "" ${ARGN})
+    if(NOT A_SHAPE)
+        set(A_SHAPE square)
+    endif()
+    if(NOT A_SIZE)
+        set(A_SIZE 32)
+    endif()
+    find_program(SIDEBIN_PYTHON NAMES python3 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+    cmake_path(ABSOLUTE_PATH A_OUTPUT BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    add_custom_command(OUTPUT ${A_OUTPUT}
+        COMMAND ${SIDEBIN_PYTHON} ${CMAKE_SOURCE_DIR}/cmake/make-icon.py ${A_OUTPUT}
+            --color ${A_COLOR} --shape ${A_SHAPE} --size ${A_SIZE}
+        DEPENDS ${CMAKE_SOURCE_DIR}/cmake/make-icon.py
+        COMMENT "Making icon ${A_OUTPUT}"
+        VERBATIM)
+endfunction()
