@@ -1,0 +1,143 @@
+#include "itemprop/item_record.h"
+
+#include <limits>
+
+#include "common/path_utils.h"
+#include "common/platform_text.h"
+#include "common/settings_keys.h"
+
+namespace {
+
+constexpr char kAbsent[] = "Error";  // what an absent "ItemPath" or "ItemName" reads as
+constexpr char kNoSkin[] = "NULL";   // what an absent "SkinPath" reads as
+
+// Value of one digit in the given base, or -1.
+int DigitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+// Reads the run of digits at text[i...] into a magnitude that stops growing
+// once it is past every 32-bit value, so a long run of digits can neither
+// overflow nor wrap around into range again.
+std::uint64_t ReadDigits(std::string_view text, std::size_t i, int base) {
+    constexpr std::uint64_t kPastRange = std::uint64_t{1} << 32;
+    std::uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        int digit = DigitValue(text[i], base);
+        if (digit < 0) break;
+        magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (magnitude > kPastRange) magnitude = kPastRange;
+    }
+    return magnitude;
+}
+
+// The launcher never hands out such numbers; a value beyond the 32-bit range
+// is held at the nearest end of it rather than wrapped, so a mistyped
+// argument still names one definite item.
+std::int32_t ClampToInt32(bool negative, std::uint64_t magnitude) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    // ReadDigits keeps the magnitude at most 2^32, well inside 64 bits.
+    std::int64_t value = static_cast<std::int64_t>(magnitude);
+    if (negative) value = -value;
+    if (value > kMax) value = kMax;
+    if (value < kMin) value = kMin;
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+std::int32_t ItemNumberFromText(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    if (i < text.size() && text[i] == '&') {
+        if (i + 1 >= text.size()) return 0;
+        char radix = text[i + 1];
+        int base = (radix == 'H' || radix == 'h') ? 16 : (radix == 'O' || radix == 'o') ? 8 : 0;
+        if (base == 0) return 0;
+        return ClampToInt32(false, ReadDigits(text, i + 2, base));
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // A fraction may follow the digits; truncation toward zero drops it, so
+    // it never changes the number.
+    return ClampToInt32(negative, ReadDigits(text, i, 10));
+}
+
+ItemKey ItemKeyOf(std::int32_t number) {
+    ItemKey key;
+    key.AppendDecimal(number);
+    return key;
+}
+
+ItemKind SpecialItemKind(std::string_view path) {
+    for (const SpecialItem& item : kSpecialItems) {
+        if (EqualsNoCase(path, item.token)) return item.kind;
+    }
+    return ItemKind::Ordinary;
+}
+
+namespace {
+const SpecialItem* SpecialItemOf(ItemKind kind) {
+    for (const SpecialItem& item : kSpecialItems) {
+        if (item.kind == kind) return &item;
+    }
+    return nullptr;
+}
+}  // namespace
+
+ValueText DefaultDisplayName(std::string_view path) {
+    if (const SpecialItem* special = SpecialItemOf(SpecialItemKind(path))) {
+        return ValueText(special->displayName);
+    }
+    // Empty unless the path has the "X:\" form (a network path, "Error").
+    return ValueText(SplitPath(path).name);
+}
+
+PathText SkinIconPath(std::string_view skinFolder, ItemKind kind) {
+    PathText path(skinFolder);
+    if (const SpecialItem* special = SpecialItemOf(kind)) path.Append(special->iconFile);
+    return path;
+}
+
+LoadedItem LoadItem(SettingsFile& settings, std::int32_t number) {
+    ItemKey key = ItemKeyOf(number);
+    LoadedItem item;
+    settings.SetSection(section::Window);
+    item.skinFolder.Assign(settings.ReadValue(key::SkinPath, kNoSkin));
+    settings.SetSection(section::ItemPath);
+    item.path.Assign(settings.ReadValue(key.c_str(), kAbsent));
+    settings.SetSection(section::ItemName);
+    std::string_view name = settings.ReadValue(key.c_str(), kAbsent);
+    // A stored "Error" in any case cannot be told from an absent name.
+    if (EqualsNoCase(name, kAbsent)) item.displayName = DefaultDisplayName(item.path);
+    else item.displayName.Assign(name);
+    settings.SetSection(section::ItemIcon);
+    item.iconLocation.Assign(settings.ReadValue(key.c_str(), ""));
+    settings.SetSection(section::ItemCommandLine);
+    item.commandLine.Assign(settings.ReadValue(key.c_str(), ""));
+    settings.SetSection(section::ItemWorkingFolder);
+    item.workingFolder.Assign(settings.ReadValue(key.c_str(), ""));
+    return item;
+}
+
+void SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
+              std::string_view nameField, std::string_view commandLineField) {
+    ItemKey key = ItemKeyOf(number);
+    ValueText defaultName = DefaultDisplayName(itemPath);
+    ValueText name(nameField);
+    settings.SetSection(section::ItemName);
+    // An empty name is written (as an empty value) unless the default name is
+    // empty too: it is the user's choice of showing no name.
+    settings.WriteValue(key.c_str(), EqualsNoCase(name, defaultName) ? nullptr : name.c_str());
+    ValueText commandLine(commandLineField);
+    settings.SetSection(section::ItemCommandLine);
+    settings.WriteValue(key.c_str(), commandLine.Empty() ? nullptr : commandLine.c_str());
+}

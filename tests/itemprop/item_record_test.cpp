@@ -1,0 +1,294 @@
+// The item record over a settings store held in memory, so the rules run
+// natively as well as under Wine.
+#include "itemprop/item_record.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <climits>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+// ---- a profile in memory: what the logic relies on of the profile functions ----
+// Names match ignoring case, one enclosing pair of quotes is removed on
+// reading, a read is cut to the buffer, a null value removes the key.
+std::map<std::string, std::string> g_profile;
+
+std::string Folded(const char* section, const char* key) {
+    std::string name = std::string(section) + '\n' + key;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+unsigned MemoryRead(const char* section, const char* key, const char* fallback, char* out,
+                    unsigned size, const char*) {
+    auto found = g_profile.find(Folded(section, key));
+    std::string value = found == g_profile.end() ? fallback : found->second;
+    if (found != g_profile.end() && value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+    }
+    if (value.size() > size - 1) value.resize(size - 1);
+    value.copy(out, value.size());
+    out[value.size()] = '\0';
+    return static_cast<unsigned>(value.size());
+}
+
+bool MemoryWrite(const char* section, const char* key, const char* value, const char*) {
+    if (value) g_profile[Folded(section, key)] = value;
+    else g_profile.erase(Folded(section, key));
+    return true;
+}
+
+constexpr ProfileBackend kMemoryProfile{MemoryRead, MemoryWrite};
+
+// The raw stored text (quotes included), or nothing for an absent key.
+std::optional<std::string> Stored(const char* section, const char* key) {
+    auto found = g_profile.find(Folded(section, key));
+    if (found == g_profile.end()) return std::nullopt;
+    return found->second;
+}
+
+void Store(const char* section, const char* key, const std::string& raw) {
+    g_profile[Folded(section, key)] = raw;
+}
+
+class ItemRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_profile.clear(); }
+    SettingsFile settings{kMemoryProfile};
+};
+
+// ---- the number reading rule ----
+struct NumberCase {
+    const char* text;
+    std::int32_t number;
+};
+
+TEST(ItemNumberFromTextTest, ReadsByTheNumberRule) {
+    const NumberCase cases[] = {
+        {"3", 3},       {"", 0},          {"-2", -2},     {"+4", 4},
+        {"2.9", 2},     {"-2.9", -2},     {"-0.5", 0},    {"3.", 3},
+        {".5", 0},      {" 5", 5},        {"\t \t5", 5},  {"12abc", 12},
+        {"007", 7},     {"abc", 0},       {"\"7\"", 0},   {"-", 0},
+        {"- 5", 0},     {"1e3", 1},       {"5 6", 5},     {"\n5", 0},
+        {"&H1F", 31},   {"&h1f", 31},     {"&hFfz", 255}, {"&O17", 15},
+        {"&o78", 7},    {"&O8", 0},       {"&X1", 0},     {"&", 0},
+        {"&H", 0},      {"& H1", 0},      {"&H-1", 0},    {" &H10", 16},
+    };
+    for (const NumberCase& c : cases) {
+        EXPECT_EQ(ItemNumberFromText(c.text), c.number) << "text: [" << c.text << "]";
+    }
+}
+
+// Out of the 32-bit range the number is held at the nearest end of it: a
+// definite item, and no overflow on the way (UBSan watches natively).
+TEST(ItemNumberFromTextTest, HoldsNumbersOutsideTheRangeAtItsEnds) {
+    const NumberCase cases[] = {
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"4294967296", INT32_MAX},   // 2^32 must not wrap to 0
+        {"4294967303", INT32_MAX},   // nor to 7
+        {"-4294967297", INT32_MIN},
+        {"99999999999999999999999999999999", INT32_MAX},
+        {"-99999999999999999999999999999999.9", INT32_MIN},
+        {"&H7FFFFFFF", INT32_MAX},
+        {"&HFFFFFFFF", INT32_MAX},
+        {"&H100000007", INT32_MAX},
+        {"&O77777777777777777777777", INT32_MAX},
+        {"2147483647.99", INT32_MAX},
+    };
+    for (const NumberCase& c : cases) {
+        EXPECT_EQ(ItemNumberFromText(c.text), c.number) << "text: [" << c.text << "]";
+    }
+}
+
+TEST(ItemNumberFromTextTest, ReadsOnlyTheGivenLength) {
+    // The argument is a view into the command line; what follows it is not read.
+    std::string_view line("12345", 2);
+    EXPECT_EQ(ItemNumberFromText(line), 12);
+}
+
+TEST(ItemKeyOfTest, WritesPlainDecimal) {
+    EXPECT_STREQ(ItemKeyOf(7).c_str(), "7");
+    EXPECT_STREQ(ItemKeyOf(0).c_str(), "0");
+    EXPECT_STREQ(ItemKeyOf(-2).c_str(), "-2");
+    EXPECT_STREQ(ItemKeyOf(INT32_MAX).c_str(), "2147483647");
+    EXPECT_STREQ(ItemKeyOf(INT32_MIN).c_str(), "-2147483648");
+    EXPECT_STREQ(ItemKeyOf(ItemNumberFromText("007")).c_str(), "7");
+}
+
+// ---- special items and names ----
+TEST(SpecialItemKindTest, MatchesWholeTokensIgnoringCase) {
+    struct Case {
+        const char* path;
+        ItemKind kind;
+    } const cases[] = {
+        {"$$MYDOCUMENTS", ItemKind::MyDocuments}, {"$$MyDocuments", ItemKind::MyDocuments},
+        {"$$shutdown", ItemKind::Shutdown},       {"$$SHUTDOWN", ItemKind::Shutdown},
+        {"$$Reboot", ItemKind::Reboot},           {"$$REBOOTX", ItemKind::Ordinary},
+        {" $$REBOOT", ItemKind::Ordinary},        {"$$REBOO", ItemKind::Ordinary},
+        {"C:\\Windows\\notepad.exe", ItemKind::Ordinary}, {"", ItemKind::Ordinary},
+        {"Error", ItemKind::Ordinary},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpecialItemKind(c.path), c.kind) << c.path;
+}
+
+TEST(DefaultDisplayNameTest, IsTheSpecialNameOrTheFileNameWithoutItsExtension) {
+    struct Case {
+        const char* path;
+        const char* name;
+    } const cases[] = {
+        {"C:\\Windows\\notepad.exe", "notepad"},
+        {"C:\\Data\\Reports", "Reports"},
+        {"C:\\Archive\\backup.tar.gz", "backup.tar"},
+        {"C:\\a.b\\c", "c"},
+        {"C:\\", ""},
+        {"\\\\server\\share\\tool.exe", ""},
+        {"Error", ""},
+        {"", ""},
+        {"$$shutdown", "電源を切る"},
+        {"$$MYDOCUMENTS", "マイドキュメント"},
+        {"$$reboot", "再起動"},
+        // ソ ends in the byte 0x5C and 表 likewise: neither ends a folder name.
+        {"C:\\表\\ソフト.exe", "ソフト"},
+        {"C:\\tools\\表", "表"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DefaultDisplayName(c.path).View(), c.name) << c.path;
+}
+
+TEST(SkinIconPathTest, AppendsTheIconFileWithoutASeparator) {
+    EXPECT_EQ(SkinIconPath("C:\\Skins\\Blue\\", ItemKind::Shutdown).View(),
+              "C:\\Skins\\Blue\\shutdown.ico");
+    EXPECT_EQ(SkinIconPath("C:\\Skins\\Blue\\", ItemKind::MyDocuments).View(),
+              "C:\\Skins\\Blue\\mydocuments.ico");
+    EXPECT_EQ(SkinIconPath("C:\\Skins\\Blue\\", ItemKind::Reboot).View(),
+              "C:\\Skins\\Blue\\reboot.ico");
+    // No "SkinPath": the read default is used as it is, a name that is not found.
+    EXPECT_EQ(SkinIconPath("NULL", ItemKind::Reboot).View(), "NULLreboot.ico");
+    EXPECT_EQ(SkinIconPath("C:\\Skins\\Blue", ItemKind::Reboot).View(), "C:\\Skins\\Bluereboot.ico");
+}
+
+// ---- LoadItem ----
+TEST_F(ItemRecordTest, LoadsDefaultsFromAnEmptyFile) {
+    LoadedItem item = LoadItem(settings, 7);
+    EXPECT_EQ(item.skinFolder.View(), "NULL");
+    EXPECT_EQ(item.path.View(), "Error");
+    EXPECT_EQ(item.displayName.View(), "");
+    EXPECT_EQ(item.iconLocation.View(), "");
+    EXPECT_EQ(item.commandLine.View(), "");
+    EXPECT_EQ(item.workingFolder.View(), "");
+}
+
+TEST_F(ItemRecordTest, LoadsEveryValueUnderTheItemKey) {
+    Store("Window", "SkinPath", "\"C:\\Skins\\Blue\\\"");
+    Store("ItemPath", "-2", "\"C:\\Windows\\notepad.exe\"");
+    Store("ItemName", "-2", "\" メモ帳 \"");
+    Store("ItemIcon", "-2", "\"C:\\Windows\\system32\\shell32.dll,3\"");
+    Store("ItemCommandLine", "-2", "\"/a \"\"b\"\"\"");
+    Store("ItemWorkingFolder", "-2", "\"C:\\Work\"");
+    Store("ItemName", "2", "\"other item\"");
+    LoadedItem item = LoadItem(settings, -2);
+    EXPECT_EQ(item.skinFolder.View(), "C:\\Skins\\Blue\\");
+    EXPECT_EQ(item.path.View(), "C:\\Windows\\notepad.exe");
+    EXPECT_EQ(item.displayName.View(), " メモ帳 ");  // quoted on writing: blanks survive
+    EXPECT_EQ(item.iconLocation.View(), "C:\\Windows\\system32\\shell32.dll,3");
+    EXPECT_EQ(item.commandLine.View(), "/a \"\"b\"\"");
+    EXPECT_EQ(item.workingFolder.View(), "C:\\Work");
+}
+
+TEST_F(ItemRecordTest, TakesAStoredErrorNameInAnyCaseAsAbsent) {
+    Store("ItemPath", "3", "\"C:\\Windows\\notepad.exe\"");
+    for (const char* stored : {"\"Error\"", "\"error\"", "\"ERROR\"", "Error"}) {
+        Store("ItemName", "3", stored);
+        EXPECT_EQ(LoadItem(settings, 3).displayName.View(), "notepad") << stored;
+    }
+    Store("ItemName", "3", "\"Errors\"");
+    EXPECT_EQ(LoadItem(settings, 3).displayName.View(), "Errors");
+    Store("ItemName", "3", "\"\"");  // an empty stored name is a name
+    EXPECT_EQ(LoadItem(settings, 3).displayName.View(), "");
+}
+
+TEST_F(ItemRecordTest, SpecialItemWithoutNameShowsItsDefaultName) {
+    Store("ItemPath", "0", "\"$$shutdown\"");
+    EXPECT_EQ(LoadItem(settings, 0).displayName.View(), "電源を切る");
+}
+
+// ---- SaveItem ----
+struct SaveCase {
+    const char* itemPath;
+    const char* nameField;
+    const char* commandLineField;
+    std::optional<std::string> storedName;  // raw, quotes included; nullopt: removed
+    std::optional<std::string> storedCommandLine;
+};
+
+TEST_F(ItemRecordTest, SavesNameAndCommandLineByTheirRules) {
+    const char* notepad = "C:\\Windows\\notepad.exe";
+    const SaveCase cases[] = {
+        {notepad, "notepad", "", std::nullopt, std::nullopt},
+        {notepad, "NOTEPAD", "", std::nullopt, std::nullopt},  // differs only in case
+        {notepad, "Editor", "/p x.txt", "\"Editor\"", "\"/p x.txt\""},
+        {notepad, "", "", "\"\"", std::nullopt},  // emptied: shows no name
+        {notepad, " notepad", " ", "\" notepad\"", "\" \""},
+        {"Error", "", "", std::nullopt, std::nullopt},  // no item: default name is empty
+        {"Error", "x", "", "\"x\"", std::nullopt},
+        {"$$SHUTDOWN", "電源を切る", "", std::nullopt, std::nullopt},
+        {"$$shutdown", "Power off", "-s", "\"Power off\"", "\"-s\""},
+        {"C:\\Data\\Reports", "reports", "", std::nullopt, std::nullopt},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(std::string(c.itemPath) + " / [" + c.nameField + "] / [" +
+                     c.commandLineField + "]");
+        g_profile.clear();
+        Store("ItemName", "5", "\"old\"");
+        Store("ItemCommandLine", "5", "\"old\"");
+        SaveItem(settings, 5, c.itemPath, c.nameField, c.commandLineField);
+        EXPECT_EQ(Stored("ItemName", "5"), c.storedName);
+        EXPECT_EQ(Stored("ItemCommandLine", "5"), c.storedCommandLine);
+    }
+}
+
+TEST_F(ItemRecordTest, SavesNothingButNameAndCommandLine) {
+    Store("ItemPath", "8", "\"C:\\a.exe\"");
+    Store("ItemIcon", "8", "\"C:\\a.exe,1\"");
+    Store("ItemWorkingFolder", "8", "\"C:\\w\"");
+    Store("ItemName", "9", "\"neighbour\"");
+    auto before = g_profile;
+    SaveItem(settings, 8, "C:\\a.exe", "b", "c");
+    before[Folded("ItemName", "8")] = "\"b\"";
+    before[Folded("ItemCommandLine", "8")] = "\"c\"";
+    EXPECT_EQ(g_profile, before);
+}
+
+TEST_F(ItemRecordTest, EmptiedNameReadsBackEmptyAtTheNextStart) {
+    Store("ItemPath", "4", "\"C:\\Windows\\notepad.exe\"");
+    SaveItem(settings, 4, "C:\\Windows\\notepad.exe", "", "");
+    EXPECT_EQ(LoadItem(settings, 4).displayName.View(), "");
+}
+
+// Opening and closing the window must never shorten what is stored: values
+// are held whole up to the 511 characters the store reads back.
+TEST_F(ItemRecordTest, LongValuesSurviveALoadAndSaveUnchanged) {
+    const std::string longName(400, 'n');
+    const std::string longLine = std::string(300, 'c') + "表示" + std::string(150, 'd');
+    Store("ItemPath", "1", "\"C:\\a.exe\"");
+    Store("ItemName", "1", '"' + longName + '"');
+    Store("ItemCommandLine", "1", '"' + longLine + '"');
+    LoadedItem item = LoadItem(settings, 1);
+    EXPECT_EQ(item.displayName.View(), longName);
+    EXPECT_EQ(item.commandLine.View(), longLine);
+    SaveItem(settings, 1, item.path, item.displayName, item.commandLine);
+    EXPECT_EQ(Stored("ItemName", "1"), '"' + longName + '"');
+    EXPECT_EQ(Stored("ItemCommandLine", "1"), '"' + longLine + '"');
+
+    // Beyond what the store reads back, the value is cut to 511 bytes.
+    Store("ItemCommandLine", "1", '"' + std::string(600, 'x') + '"');
+    EXPECT_EQ(LoadItem(settings, 1).commandLine.Size(), 511u);
+}
+
+}  // namespace
