@@ -1,0 +1,174 @@
+#include "additem/additem.h"
+
+#include <commdlg.h>
+
+#include "additem/item_kinds.h"
+#include "common/dialogs.h"
+#include "common/settings_file.h"
+#include "common/settings_keys.h"
+
+namespace {
+
+// ---- window, layout, commands ----
+
+constexpr ControlSpec kLayout[] = {
+    {.id = IdKindList, .cls = "COMBOBOX", .text = "", .exStyle = 0,
+     .style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
+     .x = 27, .y = 38, .width = 183, .height = 153},
+    {.id = IdFileGroup, .cls = "BUTTON", .text = "ファイルを選択", .exStyle = 0,
+     .style = WS_CHILD | WS_VISIBLE | BS_GROUPBOX, .x = 235, .y = 11, .width = 247, .height = 82},
+    {.id = IdPathEdit, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
+     .style = WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL,
+     .x = 249, .y = 35, .width = 221, .height = 21},
+    {.id = IdPickFile, .cls = "BUTTON", .text = "ファイルを選択", .exStyle = 0,
+     .style = WS_CHILD | WS_VISIBLE, .x = 276, .y = 63, .width = 88, .height = 21},
+    {.id = IdPickFolder, .cls = "BUTTON", .text = "フォルダを選択", .exStyle = 0,
+     .style = WS_CHILD | WS_VISIBLE, .x = 372, .y = 63, .width = 88, .height = 21},
+    {.id = IdCreate, .cls = "BUTTON", .text = "作成", .exStyle = 0,
+     .style = WS_CHILD | WS_VISIBLE | WS_DISABLED, .x = 26, .y = 79, .width = 88, .height = 21},
+    {.id = IdKindLabel, .cls = "STATIC", .text = "作成するアイテムの種類", .exStyle = 0,
+     .style = WS_CHILD | WS_VISIBLE, .x = 29, .y = 18, .width = 131, .height = 12},
+    {.id = IdCancel, .cls = "BUTTON", .text = "キャンセル", .exStyle = 0,
+     .style = WS_CHILD | WS_VISIBLE, .x = 119, .y = 79, .width = 88, .height = 21},
+};
+
+void OnKindChange();
+void OnPickFile();
+void OnPickFolder();
+void OnCreate();
+void OnCancel();
+
+constexpr CommandRoute kCommands[] = {
+    {.id = IdKindList, .code = CBN_SELCHANGE, .handler = OnKindChange},
+    {.id = IdPickFile, .code = BN_CLICKED, .handler = OnPickFile},
+    {.id = IdPickFolder, .code = BN_CLICKED, .handler = OnPickFolder},
+    {.id = IdCreate, .code = BN_CLICKED, .handler = OnCreate},
+    {.id = IdCancel, .code = BN_CLICKED, .handler = OnCancel},
+};
+
+void Load();
+void Close() {}  // nothing to save and no icons: the shell releases font and brush
+
+constexpr ToolWindowSpec kSpec{
+    .caption = "新規アイテム追加",
+    .exStyle = 0,
+    .style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    // The created size; the load routine narrows the window before it is
+    // first shown.
+    .width = 615,
+    .height = 135,
+    .layout = kLayout,
+    .commands = kCommands,
+    .load = Load,
+    .close = Close,
+};
+
+// The wizard's own state is its controls (the selection, the path edit, the
+// enabled state of "作成"); the process keeps only its settings file.
+struct AddItemState {
+    SettingsFile settings;
+};
+AddItemState g_addItem;
+
+// ---- the few routines the handlers share ----
+
+int SelectedKind() {
+    return static_cast<int>(SendMessageA(Control(IdKindList), CB_GETCURSEL, 0, 0));
+}
+
+// The file group lies right of x = 235, so the width alone shows or hides it.
+void SetWindowWidth(int width) {
+    SetWindowPos(MainWindow(), nullptr, 0, 0, width, kWindowHeight, SWP_NOMOVE);
+}
+
+void EnableCreate(bool enabled) { EnableWindow(Control(IdCreate), enabled ? TRUE : FALSE); }
+
+// A pick is taken up only when it can become the hand-off; otherwise it
+// changes nothing, like a cancel.
+void EnableCreateOnPick(PathText& path) {
+    if (PickedPathUsable(path)) EnableCreate(true);
+}
+
+void ShowPickedPath(const PathText& path) {
+    if (PickedPathUsable(path)) SetControlText(IdPathEdit, path.c_str());
+}
+
+// The owner stays enabled: the browser is modal on its own. The path is shown
+// once the item lists are released; a cancelled or failed browse leaves both
+// controls as they were.
+constexpr FolderPickerSteps kFolderPicker{
+    .title = "フォルダを選択",
+    .disableOwner = false,
+    .onOk = EnableCreateOnPick,
+    .afterRelease = ShowPickedPath,
+};
+
+// ---- handlers ----
+
+void Load() {
+    // Whatever an earlier run left is gone before the user can do anything,
+    // so a cancel leaves no hand-off behind.
+    g_addItem.settings.LocateSettingsFile();
+    g_addItem.settings.SetSection(section::Launcher);
+    g_addItem.settings.WriteValue(key::TmpAddItemNum, nullptr);
+
+    for (const ItemKindRow& kind : kItemKinds) {
+        SendMessageA(Control(IdKindList), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind.entry));
+    }
+    // CB_SETCURSEL sends no CBN_SELCHANGE: the created state ("作成"
+    // disabled by its style, narrow just below) is the empty entry's.
+    SendMessageA(Control(IdKindList), CB_SETCURSEL, 0, 0);
+    SetWindowWidth(kNarrowWidth);
+}
+
+void OnKindChange() {
+    const ItemKindRow& kind = ItemKindAt(SelectedKind());
+    // Choosing a file starts over: an earlier pick is not offered again.
+    if (kind.emptiesPath) SetControlText(IdPathEdit, "");
+    EnableCreate(kind.enablesCreate);
+    SetWindowWidth(kind.width);
+}
+
+void OnPickFile() {
+    PathText file;  // zero-filled; the dialog leaves the full path here
+    OPENFILENAMEA request{};
+    // The 76-byte form of the record, as the tools have always passed it.
+    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    request.hwndOwner = MainWindow();
+    request.lpstrFilter = "すべてのファイル\0*.*\0";  // the literal's own NUL ends the list
+    request.nFilterIndex = 1;
+    request.lpstrFile = file.Buffer();
+    request.nMaxFile = PathText::Capacity;
+    request.lpstrTitle = "ファイルを選択";
+    request.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    request.lpstrDefExt = "*.*";
+
+    EnableWindow(MainWindow(), FALSE);
+    BOOL chosen = Platform().getOpenFileName(&request);
+    EnableWindow(MainWindow(), TRUE);
+    if (!chosen) return;
+    file.Sync();
+    EnableCreateOnPick(file);
+    ShowPickedPath(file);
+}
+
+void OnPickFolder() { BrowseForFolder(MainWindow(), kFolderPicker); }
+
+void OnCreate() {
+    HandOffText pathText;  // 259 bytes: a control's text is cut to 258 for saving
+    ReadControlText(IdPathEdit, pathText);
+    std::optional<HandOffText> value = HandOffFor(SelectedKind(), pathText);
+    // "作成" is disabled whenever there is nothing to hand off; a click that
+    // reaches it anyway writes nothing rather than an item without a target.
+    if (!value) return;
+    g_addItem.settings.SetSection(section::Launcher);
+    g_addItem.settings.WriteValue(key::TmpAddItemNum, value->c_str());
+    // The window is left to the process's end; the close routine runs once.
+    CloseTool();
+}
+
+void OnCancel() { CloseTool(); }
+
+}  // namespace
+
+const ToolWindowSpec& AddItemWindow() { return kSpec; }

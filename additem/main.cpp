@@ -1,0 +1,5 @@
+#include <windows.h>
+
+#include "additem/additem.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { RunTool(AddItemWindow()); }
