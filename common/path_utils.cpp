@@ -24,6 +24,16 @@ CommandArgument GetCommandArgument() { return GetCommandArgument(Platform().comm
 
 namespace {
 
+// string_view::substr without its range check: the check's exception pulls
+// some 230 KB of the C++ run-time library into every program. Positions past
+// the end give the empty text.
+std::string_view Slice(std::string_view text, std::size_t from,
+                       std::size_t count = std::string_view::npos) {
+    if (from > text.size()) from = text.size();
+    std::size_t room = text.size() - from;
+    return {text.data() + from, count < room ? count : room};
+}
+
 // Length of the character at position i: 2 for a lead byte followed by a
 // byte, else 1.
 std::size_t CharLength(std::string_view text, std::size_t i) {
@@ -49,16 +59,16 @@ PathParts SplitPath(std::string_view path) {
     PathParts parts;
     if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return parts;
     parts.split = true;
-    parts.drive.Assign(path.substr(0, 2));
+    parts.drive.Assign(Slice(path, 0, 2));
     std::size_t slash = LastBackslash(path, 2, path.size());
-    parts.folder.Assign(path.substr(2, slash - 1));
-    std::string_view rest = path.substr(slash + 1);
+    parts.folder.Assign(Slice(path, 2, slash - 1));
+    std::string_view rest = Slice(path, slash + 1);
     std::size_t dot = std::string_view::npos;
     for (std::size_t i = 0; i < rest.size(); i += CharLength(rest, i)) {
         if (rest[i] == '.') dot = i;
     }
-    parts.name.Assign(rest.substr(0, dot));
-    if (dot != std::string_view::npos) parts.extension.Assign(rest.substr(dot));
+    parts.name.Assign(Slice(rest, 0, dot));
+    if (dot != std::string_view::npos) parts.extension.Assign(Slice(rest, dot));
     return parts;
 }
 
@@ -66,7 +76,7 @@ PathText ParentFolder(std::string_view folder) {
     if (folder.empty()) return PathText(folder);
     std::size_t slash = LastBackslash(folder, 0, folder.size() - 1);
     if (slash == std::string_view::npos) return PathText(folder);
-    return PathText(folder.substr(0, slash + 1));
+    return PathText(Slice(folder, 0, slash + 1));
 }
 
 PathText ProgramFolderOf(std::string_view modulePath) {
@@ -86,8 +96,8 @@ PathText ProgramFolderOf(std::string_view modulePath) {
     if (shareEnd >= modulePath.size() || slash == std::string_view::npos || slash < shareEnd) {
         return result;  // no share in the path: no folder to use
     }
-    std::string_view ownFolder = modulePath.substr(0, slash + 1);
-    PathText parent = ParentFolder(ownFolder.substr(shareEnd));
-    result.Assign(modulePath.substr(0, shareEnd)).Append(parent);
+    std::string_view ownFolder = Slice(modulePath, 0, slash + 1);
+    PathText parent = ParentFolder(Slice(ownFolder, shareEnd));
+    result.Assign(Slice(modulePath, 0, shareEnd)).Append(parent);
     return result;
 }
