@@ -1,0 +1,51 @@
+#include "fileropt/list_view.h"
+
+#include <commctrl.h>
+
+#include "common/tool_window.h"
+
+HWND ListViewRows::List() const { return Control(id_); }
+
+void ListViewRows::PrepareColumns() {
+    // Mask 0 sets the extended styles to exactly these.
+    SendMessageA(List(), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    PathText title("実行ファイルパス");
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = 450;
+    column.pszText = title.Buffer();
+    SendMessageA(List(), LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+}
+
+void ListViewRows::InsertRow(int index, const char* text) {
+    ValueText row(text);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.iSubItem = 0;
+    item.pszText = row.Buffer();
+    SendMessageA(List(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void ListViewRows::DeleteRow(int index) { SendMessageA(List(), LVM_DELETEITEM, index, 0); }
+
+void ListViewRows::SetRowText(int index, const char* text, bool select) {
+    ValueText row(text);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.iSubItem = 0;
+    item.pszText = row.Buffer();
+    if (select) {
+        item.mask |= LVIF_STATE;
+        item.state = LVIS_SELECTED;
+        item.stateMask = LVIS_SELECTED;
+    }
+    SendMessageA(List(), LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+int ListViewRows::SelectedRow() {
+    return static_cast<int>(SendMessageA(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                         MAKELPARAM(LVNI_SELECTED, 0)));
+}

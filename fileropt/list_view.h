@@ -1,0 +1,25 @@
+#pragma once
+// The open-with rows on the window's report-style list control.
+
+#include <windows.h>
+
+#include "fileropt/open_with_list.h"
+
+class ListViewRows final : public OpenWithView {
+public:
+    explicit ListViewRows(WORD id) : id_(id) {}
+
+    // Full-row selection and grid lines, one left-aligned column wider than
+    // the control, so long paths scroll sideways.
+    void PrepareColumns() override;
+    void InsertRow(int index, const char* text) override;
+    void DeleteRow(int index) override;
+    // The control allows one selected row, so selecting here deselects the
+    // row selected before.
+    void SetRowText(int index, const char* text, bool select) override;
+    int SelectedRow() override;
+
+private:
+    HWND List() const;
+    WORD id_;
+};

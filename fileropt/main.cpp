@@ -1,0 +1,3 @@
+#include "fileropt/fileropt.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { RunTool(FileroptWindow()); }

@@ -1,0 +1,86 @@
+// The Win32 ways of adding a program: the file dialog, and a drop handle with
+// shortcuts resolved through the shell link object.
+#include "fileropt/open_with_list.h"
+
+#include <commdlg.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "common/dialogs.h"
+
+namespace {
+
+// The record size without the trailing reserved fields (pvReserved,
+// dwReserved, FlagsEx), which the dialog has always been given.
+constexpr DWORD kOpenFileNameSize = 76;
+static_assert(sizeof(OPENFILENAMEA) - 2 * sizeof(void*) - sizeof(DWORD) == kOpenFileNameSize);
+
+// A shortcut's target replaces its path only when the link loads and names a
+// file-system target; anything else leaves the ".lnk" path, which is then
+// not taken. COM lives for this one resolution.
+bool ResolveShortcut(PathText& path) {
+    bool resolved = false;
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            WCHAR widePath[MAX_PATH] = {};
+            MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH);
+            if (SUCCEEDED(file->Load(widePath, STGM_READ))) {
+                PathText target;
+                // S_FALSE and an empty text: a link to something that is not
+                // a file (a control panel item, say).
+                if (link->GetPath(target.Buffer(), PathText::BufferSize(), nullptr,
+                                  SLGP_UNCPRIORITY) == S_OK) {
+                    target.Sync();
+                    if (!target.Empty()) {
+                        path = target;
+                        resolved = true;
+                    }
+                }
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    CoUninitialize();
+    return resolved;
+}
+
+}  // namespace
+
+void OpenWithList::AddFromDialog(HWND owner) {
+    PathText chosen;
+    OPENFILENAMEA request{};
+    request.lStructSize = kOpenFileNameSize;
+    request.hwndOwner = owner;
+    // One filter entry, display text then pattern; the literal's own
+    // terminator is the second null of the list.
+    request.lpstrFilter = "実行ファイル(*.exe)\0*.exe\0";
+    request.nFilterIndex = 1;
+    request.lpstrFile = chosen.Buffer();
+    request.nMaxFile = PathText::Capacity;
+    request.lpstrTitle = "実行ファイルを選択";
+    request.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    request.lpstrDefExt = "exe";
+    // Disabled while the dialog is open, so that no other edit runs meanwhile.
+    EnableWindow(owner, FALSE);
+    BOOL ok = Platform().getOpenFileName(&request);
+    chosen.Sync();
+    AddChosen(ok != FALSE, chosen);
+    EnableWindow(owner, TRUE);
+}
+
+void OpenWithList::AddDropped(HDROP drop) {
+    PathText dropped;
+    // Only the first file counts; the rest of the drop is ignored.
+    if (DragQueryFileA(drop, 0, dropped.Buffer(), PathText::Capacity) != 0) {
+        dropped.Sync();
+        AddDroppedPath(dropped, ResolveShortcut);
+    }
+    DragFinish(drop);
+}
