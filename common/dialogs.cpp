@@ -2,7 +2,7 @@
 
 namespace {
 PlatformCalls g_platform{SHBrowseForFolderA, GetOpenFileNameA, nullptr, GetCommandLineA,
-                         GetModuleFileNameA};
+                         GetModuleFileNameA, MessageBoxA};
 }  // namespace
 
 PlatformCalls& Platform() { return g_platform; }

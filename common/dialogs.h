@@ -21,6 +21,8 @@ struct PlatformCalls {
     PickIconProc pickIcon;
     LPSTR(WINAPI* commandLine)();
     DWORD(WINAPI* moduleFileName)(HMODULE module, LPSTR path, DWORD capacity);
+    // A message box blocks its thread until answered; a test answers it here.
+    int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 };
 
 PlatformCalls& Platform();
