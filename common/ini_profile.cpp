@@ -1,15 +1,345 @@
 #include "ini_profile.h"
 
-// Placeholder until the reader and writer land.
+#include <cstdio>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ini {
 namespace {
-unsigned Read(const char*, const char*, const char* fallback, char* out, unsigned size, const char*) {
-    unsigned n = 0;
-    while (fallback[n] && n + 1 < size) { out[n] = fallback[n]; ++n; }
-    if (size) out[n] = 0;
-    return n;
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The blanks the profile functions trim around names and values: the ASCII
+// white space and ^Z (the DOS end-of-file mark found in old files). Wine also
+// trims Unicode spaces such as the ideographic space (0x81 0x40 in code page
+// 932) because it parses the file as UTF-16; we keep double-byte text as it
+// is, as a byte-oriented reader of the ANSI file must.
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == 0x1A;
 }
-bool Write(const char*, const char*, const char*, const char*) { return false; }
+
+std::string_view TrimLeft(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    return text.substr(i);
+}
+
+std::string_view TrimRight(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && IsBlank(text[n - 1])) --n;
+    return text.substr(0, n);
+}
+
+std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+// Names and values are zero-terminated texts to the profile functions: a NUL
+// byte in the file ends the text that holds it.
+std::string_view UpToNul(std::string_view text) {
+    std::size_t nul = text.find('\0');
+    return nul == npos ? text : text.substr(0, nul);
+}
+
+bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Case-insensitive for single-byte letters; the second byte of a code page
+// 932 double-byte character is compared as it is (0x83 0x41 is not 0x83 0x61).
+// Code page 932 is fixed here rather than taken from the platform, so both
+// builds read a file the same way.
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto fold = [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+    };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (IsLead(x) && i + 1 < a.size()) {
+            if (x != y || a[i + 1] != b[i + 1]) return false;
+            ++i;
+            continue;
+        }
+        if (fold(x) != fold(y)) return false;
+    }
+    return true;
+}
+
+enum class Kind { Empty, Section, Key };
+
+struct Line {
+    std::size_t begin = 0;  // first byte of the line
+    std::size_t end = 0;    // end of its text, where its line break starts
+    std::size_t next = 0;   // first byte after its line break
+    Kind kind = Kind::Empty;
+    std::string_view name;                  // section or key name
+    std::size_t nameEnd = 0;                // file offset just after a key's name
+    std::optional<std::string_view> value;  // a key line without "=" has none
+};
+
+// One line per line break: CR LF, LF alone or CR alone.
+std::vector<Line> SplitLines(std::string_view file) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    while (pos < file.size()) {
+        Line line;
+        line.begin = pos;
+        std::size_t end = pos;
+        while (end < file.size() && file[end] != '\r' && file[end] != '\n') ++end;
+        line.end = end;
+        if (end < file.size()) {
+            end += (file[end] == '\r' && end + 1 < file.size() && file[end + 1] == '\n') ? 2 : 1;
+        }
+        line.next = end;
+        pos = end;
+
+        std::string_view raw = file.substr(line.begin, line.end - line.begin);
+        std::string_view text = Trim(raw);
+        std::size_t textStart = line.begin + (TrimLeft(raw).data() - raw.data());
+        if (text.empty()) {
+            lines.push_back(line);
+            continue;
+        }
+        // "[name]": whatever follows the first "]" does not count. A "[" without
+        // a "]" is no header but a key line like any other.
+        if (text.front() == '[') {
+            std::size_t close = text.find(']');
+            if (close != npos) {
+                line.kind = Kind::Section;
+                line.name = UpToNul(text.substr(1, close - 1));
+                lines.push_back(line);
+                continue;
+            }
+        }
+        line.kind = Kind::Key;
+        std::size_t equals = text.find('=');
+        std::string_view name = TrimRight(text.substr(0, equals));
+        line.nameEnd = textStart + name.size();
+        line.name = UpToNul(name);
+        if (equals != npos) line.value = UpToNul(TrimLeft(text.substr(equals + 1)));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A section as the profile functions see it: its header line (none for the
+// lines before the first header, which form a section without a name) and
+// the lines up to the next header.
+struct Section {
+    std::string_view name;
+    std::size_t header = npos;  // index of the header line
+    std::size_t first = 0;      // first line after the header
+    std::size_t last = 0;       // one past its last line
+};
+
+std::vector<Section> SplitSections(const std::vector<Line>& lines) {
+    std::vector<Section> sections(1);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].kind == Kind::Section) {
+            sections.back().last = i;
+            sections.push_back({.name = lines[i].name, .header = i, .first = i + 1, .last = 0});
+        }
+    }
+    sections.back().last = lines.size();
+    return sections;
+}
+
+struct Parsed {
+    std::vector<Line> lines;
+    std::vector<Section> sections;
+    explicit Parsed(std::string_view file) : lines(SplitLines(file)), sections(SplitSections(lines)) {}
+
+    // Only the first section of a name is looked at, as the profile functions
+    // do: keys of a later section with the same name are not seen.
+    const Section* FindSection(std::string_view name) const {
+        for (const Section& s : sections) {
+            if (SameName(s.name, name)) return &s;
+        }
+        return nullptr;
+    }
+    // The first line of the key in the section, or npos.
+    std::size_t FindKey(const Section& section, std::string_view key) const {
+        for (std::size_t i = section.first; i < section.last; ++i) {
+            if (lines[i].kind == Kind::Key && SameName(lines[i].name, key)) return i;
+        }
+        return npos;
+    }
+};
+
+// The line break to use for lines we add: the file's own (its first one), or
+// CR LF in a file that has none yet.
+std::string_view LineBreakOf(std::string_view file) {
+    std::size_t at = file.find_first_of("\r\n");
+    if (at == npos) return "\r\n";
+    if (file[at] == '\n') return "\n";
+    return at + 1 < file.size() && file[at + 1] == '\n' ? std::string_view("\r\n")
+                                                        : std::string_view("\r");
+}
+
+// The text a read copies out: one enclosing pair of double or single quotes
+// removed (a lone quote stays), then cut to the buffer.
+std::string CopyOut(std::string_view text, std::size_t size) {
+    if (size == 0) return {};
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front()) {
+        text = text.substr(1, text.size() - 2);
+    }
+    return std::string(text.substr(0, size - 1));
+}
+
+}  // namespace
+
+std::string ReadProfile(std::string_view file, std::string_view section, std::string_view key,
+                        std::string_view fallback, std::size_t size) {
+    Parsed parsed(file);
+    if (const Section* s = parsed.FindSection(Trim(section))) {
+        std::size_t at = parsed.FindKey(*s, Trim(key));
+        // A key line without "=" is found, but has no value: the default.
+        if (at != npos && parsed.lines[at].value) return CopyOut(*parsed.lines[at].value, size);
+    }
+    // Trailing blanks of the default are dropped (but a default of blanks only
+    // keeps its first one, as the real functions do).
+    std::size_t n = fallback.size();
+    while (n > 1 && fallback[n - 1] == ' ') --n;
+    return CopyOut(fallback.substr(0, n), size);
+}
+
+std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
+                         std::optional<std::string_view> value) {
+    Parsed parsed(file);
+    std::string_view sectionName = Trim(section);
+    std::string_view keyName = Trim(key);
+    const Section* s = parsed.FindSection(sectionName);
+    std::size_t at = s ? parsed.FindKey(*s, keyName) : npos;
+    std::string out;
+
+    if (!value) {
+        if (at == npos) return std::string(file);
+        const Line& line = parsed.lines[at];
+        out.append(file.substr(0, line.begin)).append(file.substr(line.next));
+        return out;
+    }
+
+    std::string_view lineBreak = LineBreakOf(file);
+    if (at != npos) {
+        // The key's line keeps its name as the file spells it and its line
+        // break; only what follows the name changes.
+        const Line& line = parsed.lines[at];
+        out.append(file.substr(0, line.nameEnd)).append("=").append(*value);
+        out.append(file.substr(line.end));
+        return out;
+    }
+    if (s) {
+        // A new key goes after the section's last line that is not blank, so
+        // the blank lines that part it from the next section stay below it.
+        std::size_t after = s->header;
+        for (std::size_t i = s->first; i < s->last; ++i) {
+            if (parsed.lines[i].kind != Kind::Empty) after = i;
+        }
+        std::size_t insertAt = after == npos ? 0 : parsed.lines[after].next;
+        out.append(file.substr(0, insertAt));
+        if (after != npos && parsed.lines[after].next == parsed.lines[after].end) {
+            out.append(lineBreak);  // the last line had no line break of its own
+        }
+        out.append(keyName).append("=").append(*value).append(lineBreak);
+        out.append(file.substr(insertAt));
+        return out;
+    }
+    out.append(file);
+    if (!file.empty() && file.back() != '\n' && file.back() != '\r') out.append(lineBreak);
+    out.append("[").append(sectionName).append("]").append(lineBreak);
+    out.append(keyName).append("=").append(*value).append(lineBreak);
+    return out;
+}
+
+}  // namespace ini
+
+namespace {
+
+// The whole file; false (and nothing) when it cannot be opened.
+bool LoadFile(const char* path, std::string& bytes) {
+    bytes.clear();
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    return true;
+}
+
+// Replaces the file with the bytes so that a crash leaves either the old or
+// the new file: the bytes go to a temporary file in the same folder, which is
+// flushed to disk and then renamed over the old one.
+bool ReplaceFile(const char* path, std::string_view bytes) {
+#ifdef _WIN32
+    std::string temp = std::string(path) + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size() && FlushFileBuffers(h);
+    CloseHandle(h);
+    if (ok) ok = MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) DeleteFileA(temp.c_str());
+    return ok;
+#else
+    std::string temp = std::string(path) + "." + std::to_string(getpid()) + ".tmp";
+    // The new file keeps the old one's permissions.
+    mode_t mode = 0644;
+    struct stat old{};
+    if (stat(path, &old) == 0) mode = old.st_mode & 07777;
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (ok) ok = fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok) ok = std::rename(temp.c_str(), path) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+#endif
+}
+
+unsigned Read(const char* section, const char* key, const char* fallback, char* out, unsigned size,
+              const char* file) {
+    if (!out || size == 0) return 0;
+    std::string bytes;
+    if (section && key && file) LoadFile(file, bytes);
+    // Listing sections or keys (a null section or key) is not needed by the
+    // tools: such a read gives the empty text.
+    std::string text = section && key ? ini::ReadProfile(bytes, section, key, fallback ? fallback : "", size)
+                                      : std::string();
+    text.copy(out, text.size());
+    out[text.size()] = '\0';
+    return static_cast<unsigned>(text.size());
+}
+
+bool Write(const char* section, const char* key, const char* value, const char* file) {
+    // Removing a whole section (a null key) is not needed by the tools.
+    if (!section || !key || !file) return false;
+    std::string bytes;
+    bool exists = LoadFile(file, bytes);
+    std::optional<std::string_view> given;
+    if (value) given = value;
+    std::string changed = ini::WriteProfile(bytes, section, key, given);
+    if (exists && changed == bytes) return true;  // nothing to do: the file is not touched
+    if (!exists && !value) return true;           // removing from a missing file
+    return ReplaceFile(file, changed);
+}
+
 constexpr ProfileBackend kOwn{Read, Write};
+
 }  // namespace
 
 const ProfileBackend& OwnProfile() { return kOwn; }

@@ -1,8 +1,37 @@
 #pragma once
 // Our own reader and writer of the profile file format, for the native build
 // (where there are no profile functions) and for comparing against the real
-// ones under Wine.
+// ones under Wine. The shipped programs never link it: they use the real
+// profile functions.
+//
+// The format logic is two pure functions over the file's bytes; the backend
+// wraps them in reading the whole file and replacing it atomically.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "settings_file.h"
+
+namespace ini {
+
+// What one read with a buffer of `size` bytes leaves in that buffer (the
+// terminator not included): the value of the first key named `key` in the
+// first section named `section`, or `fallback` when the file, section or key
+// is missing. Names match ignoring the case of single-byte letters, blanks
+// around them do not count, one enclosing pair of quotes is removed, and the
+// result is cut to size - 1 bytes.
+std::string ReadProfile(std::string_view file, std::string_view section, std::string_view key,
+                        std::string_view fallback, std::size_t size);
+
+// The file's bytes after one write: `value` replaces the key's line in place
+// (or adds the key at the end of its section, or the section at the end of
+// the file); no value removes the key's line. Every other byte stays as it
+// was. Returns the bytes unchanged when there is nothing to do.
+std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
+                         std::optional<std::string_view> value);
+
+}  // namespace ini
 
 const ProfileBackend& OwnProfile();
