@@ -1,0 +1,34 @@
+#pragma once
+// What setupinfo shows, decided from its command-line argument alone: the
+// launcher passes the version text, with "F" appended when it wants the
+// first-run setup instead of the about box.
+
+#include <string_view>
+
+#include "common/bounded_text.h"
+#include "common/path_utils.h"
+
+enum class SetupMode { Setup, Version };
+
+struct SetupChoice {
+    SetupMode mode;
+    std::string_view versionText;  // refers into the command line
+};
+
+// A last one-byte "F" (upper case only) selects the setup and is not part of
+// the version text (the second byte of a double-byte character such as ェ,
+// 0x83 0x46, is not taken for it); anything else is the about box showing the whole argument.
+// Started with no argument at all (the line ends with the program path's
+// closing quote) the about box shows an empty version label, exactly as for
+// an empty argument: the launcher gave no version, and the program's own
+// path, which is all the line holds then, is not one.
+SetupChoice ChooseSetupMode(const CommandArgument& argument);
+
+// The folder as "RootFolder" stores it: one backslash appended unless the
+// path already ends with a one-byte backslash, so the drive root C:\ stays
+// C:\ (not C:\\), and a last double-byte character whose second byte is 0x5C
+// (表) is not mistaken for one. Room for the backslash after a path of 259
+// characters, so it is never lost. An empty path (the picker gave no file
+// system path) stays empty: there is nothing to store.
+using RootFolderText = BoundedText<261>;
+RootFolderText RootFolderFromPicked(std::string_view picked);

@@ -1,0 +1,133 @@
+// The setup and version window. Started with the version text and "F" it asks
+// for the filer's initial folder (first run); with the version text alone it
+// is the about box.
+#include "setupinfo/setupinfo.h"
+
+#include "common/dialogs.h"
+#include "common/settings_file.h"
+#include "common/settings_keys.h"
+#include "setupinfo/about_texts.h"
+#include "setupinfo/setup_mode.h"
+#include "setupinfo/setupinfo_ids.h"
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+constexpr ControlSpec kLayout[] = {
+    {.id = IdRootFolder, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
+     .style = kChild | ES_READONLY | ES_AUTOHSCROLL, .x = 21, .y = 107, .width = 273, .height = 21},
+    {.id = IdChoose, .cls = "BUTTON", .text = "選択", .exStyle = 0,
+     .style = kChild, .x = 309, .y = 106, .width = 65, .height = 21},
+    {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0,
+     .style = kChild, .x = 268, .y = 47, .width = 88, .height = 21},
+    {.id = IdFolderGroup, .cls = "BUTTON", .text = "ファイラの初期表示フォルダを選択", .exStyle = 0,
+     .style = kChild | BS_GROUPBOX, .x = 10, .y = 83, .width = 386, .height = 60},
+    {.id = IdDone, .cls = "BUTTON", .text = "完了", .exStyle = 0,
+     .style = kChild | WS_DISABLED, .x = 309, .y = 163, .width = 88, .height = 21},
+    {.id = IdProgramIcon, .cls = "STATIC", .text = "", .exStyle = 0,
+     .style = kChild | SS_ICON, .x = 24, .y = 15, .width = 32, .height = 32},
+    {.id = IdCopyright, .cls = "STATIC", .text = CopyrightNotice, .exStyle = 0,
+     .style = kChild, .x = 72, .y = 31, .width = 147, .height = 12},
+    {.id = IdVersion, .cls = "STATIC", .text = "Sidebin ver. x.xx", .exStyle = 0,
+     .style = kChild, .x = 72, .y = 15, .width = 231, .height = 12},
+    {.id = IdStandbyHint, .cls = "STATIC", .text = "Sidebinは待機状態で起動します", .exStyle = 0,
+     .style = kChild, .x = 6, .y = 154, .width = 278, .height = 12},
+    {.id = IdCallUpHint, .cls = "STATIC", .text = "マウスカーソルを画面左端まで移動させ呼び出してください",
+     .exStyle = 0, .style = kChild, .x = 6, .y = 170, .width = 302, .height = 12},
+    {.id = IdWebAddress, .cls = "EDIT", .text = WebAddress, .exStyle = 0,  // no frame
+     .style = kChild | ES_READONLY | ES_AUTOHSCROLL, .x = 72, .y = 52, .width = 172, .height = 15},
+};
+
+void ChooseFolder();
+
+constexpr CommandRoute kCommands[] = {
+    {.id = IdChoose, .code = BN_CLICKED, .handler = ChooseFolder},
+    {.id = IdOk, .code = BN_CLICKED, .handler = CloseTool},
+    {.id = IdDone, .code = BN_CLICKED, .handler = CloseTool},
+};
+
+void Load();
+void Close();
+void LoadProgramIcon(WORD id);
+void DestroyProgramIcon();
+
+constexpr ToolWindowSpec kSpec{
+    .caption = "Sidebin",  // replaced by the load routine
+    .exStyle = 0,
+    .style = WS_VISIBLE | WS_CAPTION,  // no system menu: no close box
+    .width = 411,
+    .height = 215,
+    .layout = kLayout,
+    .commands = kCommands,
+    .load = Load,
+    .close = Close,
+    .afterDestroy = DestroyProgramIcon,
+    .afterControl = LoadProgramIcon,
+};
+
+constexpr SIZE kVersionSize{371, 97};  // the upper part only: icon, texts, OK
+
+struct SetupinfoState {
+    SettingsFile settings;
+    HICON icon = nullptr;
+};
+SetupinfoState g_tool;
+
+// ---- handlers ----
+
+void OnFolderChosen(PathText& picked) {
+    RootFolderText folder = RootFolderFromPicked(picked);
+    if (folder.Empty()) return;
+    g_tool.settings.SetSection(section::Filer);
+    g_tool.settings.WriteValue(key::RootFolder, folder.c_str());
+    SetControlText(IdRootFolder, folder.c_str());
+    EnableWindow(Control(IdDone), TRUE);
+}
+
+constexpr FolderPickerSteps kPicker{
+    .title = "初期表示フォルダを選択",
+    .disableOwner = true,
+    .onOk = OnFolderChosen,
+    .afterRelease = nullptr,
+};
+
+void ChooseFolder() { BrowseForFolder(MainWindow(), kPicker); }
+
+// ---- routines ----
+
+void LoadProgramIcon(WORD id) {
+    if (id != IdProgramIcon) return;
+    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(MainWindow(), GWL_HINSTANCE));
+    g_tool.icon = static_cast<HICON>(
+        LoadImageA(instance, MAKEINTRESOURCEA(SETUPINFO_ICON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    SendMessageA(Control(IdProgramIcon), STM_SETICON, reinterpret_cast<WPARAM>(g_tool.icon), 0);
+}
+
+void DestroyProgramIcon() {
+    if (g_tool.icon) DestroyIcon(g_tool.icon);
+    g_tool.icon = nullptr;
+}
+
+void Load() {
+    g_tool.settings.LocateSettingsFile();
+    SetupChoice choice = ChooseSetupMode(GetCommandArgument());
+    if (choice.mode == SetupMode::Setup) {
+        ShowWindow(Control(IdOk), SW_HIDE);
+        SetWindowTextA(MainWindow(), "初期設定");
+    } else {
+        SetWindowPos(MainWindow(), nullptr, 0, 0, kVersionSize.cx, kVersionSize.cy,
+                     SWP_NOMOVE);
+        SetWindowTextA(MainWindow(), "バージョン情報");
+    }
+    PathText version(choice.versionText);
+    SetControlText(IdVersion, version.c_str());
+}
+
+// Nothing is saved at closing: the folder was written when it was chosen.
+void Close() {}
+
+}  // namespace
+
+const ToolWindowSpec& SetupinfoWindow() { return kSpec; }
+HICON SetupinfoIcon() { return g_tool.icon; }
