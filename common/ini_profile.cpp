@@ -17,10 +17,8 @@ namespace {
 constexpr std::size_t npos = std::string_view::npos;
 
 // The blanks the profile functions trim around names and values: the ASCII
-// white space and ^Z (the DOS end-of-file mark found in old files). Wine also
-// trims Unicode spaces such as the ideographic space (0x81 0x40 in code page
-// 932) because it parses the file as UTF-16; we keep double-byte text as it
-// is, as a byte-oriented reader of the ANSI file must.
+// white space and ^Z (the DOS end-of-file mark found in old files). The
+// ideographic space (0x81 0x40) is text, not a blank.
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == 0x1A;
 }
@@ -105,13 +103,15 @@ std::vector<Line> SplitLines(std::string_view file) {
             lines.push_back(line);
             continue;
         }
-        // "[name]": whatever follows the first "]" does not count. A "[" without
-        // a "]" is no header but a key line like any other.
+        // "[name]": the name runs to the line's last "]" ("[a]b]" is the
+        // section "a]b"), blanks around it do not count, and whatever follows
+        // that "]" is ignored. A "[" without a "]" is no header but a key line
+        // like any other.
         if (text.front() == '[') {
-            std::size_t close = text.find(']');
+            std::size_t close = text.rfind(']');
             if (close != npos) {
                 line.kind = Kind::Section;
-                line.name = UpToNul(text.substr(1, close - 1));
+                line.name = UpToNul(Trim(text.substr(1, close - 1)));
                 lines.push_back(line);
                 continue;
             }
@@ -169,6 +169,18 @@ struct Parsed {
         }
         return npos;
     }
+    // The line a removal takes away. Unlike a read or a write, a removal
+    // compares the names as given (blanks around them count) and looks
+    // through every section of the name, not only the first: the first such
+    // key in file order goes.
+    std::size_t FindKeyToRemove(std::string_view section, std::string_view key) const {
+        for (const Section& s : sections) {
+            if (!SameName(s.name, section)) continue;
+            std::size_t at = FindKey(s, key);
+            if (at != npos) return at;
+        }
+        return npos;
+    }
 };
 
 // The line break to use for lines we add: the file's own (its first one), or
@@ -182,14 +194,25 @@ std::string_view LineBreakOf(std::string_view file) {
 }
 
 // The text a read copies out: one enclosing pair of double or single quotes
-// removed (a lone quote stays), then cut to the buffer.
+// removed (a lone quote stays), then cut to the buffer's size - 1 bytes.
+// Two choices where Wine's functions misbehave: the quotes are removed before
+// the cut, so a quoted value that just fits keeps its last character (Wine
+// loses it), and a cut never keeps the first byte of a double-byte character
+// without its second (Wine leaves an unwritten byte there).
 std::string CopyOut(std::string_view text, std::size_t size) {
     if (size == 0) return {};
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
         text.back() == text.front()) {
         text = text.substr(1, text.size() - 2);
     }
-    return std::string(text.substr(0, size - 1));
+    if (text.size() <= size - 1) return std::string(text);
+    std::size_t keep = 0;
+    while (keep < size - 1) {
+        std::size_t step = IsLead(static_cast<unsigned char>(text[keep])) ? 2 : 1;
+        if (keep + step > size - 1) break;
+        keep += step;
+    }
+    return std::string(text.substr(0, keep));
 }
 
 }  // namespace
@@ -219,8 +242,9 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
     std::string out;
 
     if (!value) {
-        if (at == npos) return std::string(file);
-        const Line& line = parsed.lines[at];
+        std::size_t gone = parsed.FindKeyToRemove(section, key);
+        if (gone == npos) return std::string(file);
+        const Line& line = parsed.lines[gone];
         out.append(file.substr(0, line.begin)).append(file.substr(line.next));
         return out;
     }
