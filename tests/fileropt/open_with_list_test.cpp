@@ -1,0 +1,449 @@
+// The open-with list over a real settings file (the platform's profile
+// functions under Wine, our own reader and writer natively) and a view that
+// records its rows the way the list control keeps them.
+#include "fileropt/open_with_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/settings_keys.h"
+
+namespace {
+
+// Rows and selection as a single-selection list control keeps them: a
+// deleted row takes its selection with it, later rows move up.
+class RecordingView final : public OpenWithView {
+public:
+    std::vector<std::string> rows;
+    int selected = -1;
+    std::vector<std::string> calls;
+
+    void PrepareColumns() override { calls.push_back("prepare"); }
+    void InsertRow(int index, const char* text) override {
+        calls.push_back("insert " + std::to_string(index));
+        if (index < 0 || index > static_cast<int>(rows.size())) {
+            ADD_FAILURE() << "row " << index << " inserted into " << rows.size();
+            return;
+        }
+        rows.insert(rows.begin() + index, text);
+        if (selected >= index) ++selected;
+    }
+    void DeleteRow(int index) override {
+        calls.push_back("delete " + std::to_string(index));
+        if (index < 0 || index >= static_cast<int>(rows.size())) {
+            ADD_FAILURE() << "row " << index << " deleted of " << rows.size();
+            return;
+        }
+        rows.erase(rows.begin() + index);
+        if (selected == index) selected = -1;
+        else if (selected > index) --selected;
+    }
+    void SetRowText(int index, const char* text, bool select) override {
+        calls.push_back("set " + std::to_string(index));
+        if (index < 0 || index >= static_cast<int>(rows.size())) {
+            ADD_FAILURE() << "row " << index << " set of " << rows.size();
+            return;
+        }
+        rows[index] = text;
+        if (select) selected = index;
+    }
+    int SelectedRow() override { return selected; }
+};
+
+std::string TempSettingsPath() {
+    static int counter = 0;
+    auto path = std::filesystem::temp_directory_path() /
+                ("sb-openwith-" + std::to_string(++counter) + "-" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(&counter) % 9973) + ".ini");
+    return path.string();
+}
+
+constexpr char kAbsent[] = "<absent>";
+const std::string kEnd = "取得失敗";
+
+// Stored entries as the profile file holds them (each path in two pairs).
+std::string Entries(const std::vector<std::string>& paths) {
+    std::string text = "[OpenWith]\r\n";
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        text += std::to_string(i + 1) + "=\"\"" + paths[i] + "\"\"\r\n";
+    }
+    return text;
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+class OpenWithListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = TempSettingsPath();
+        std::remove(path_.c_str());
+        settings_.UseFile(path_);
+    }
+    void TearDown() override { std::remove(path_.c_str()); }
+
+    void WriteFile(const std::string& bytes) {
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    std::string FileBytes() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+    void Load(const std::string& bytes) {
+        WriteFile(bytes);
+        list_.LoadList();
+    }
+
+    // What any other reader of the file gets for key n.
+    std::string Stored(int n) {
+        SettingsFile other;
+        other.UseFile(path_);
+        other.SetSection(section::OpenWith);
+        return std::string(other.ReadValue(std::to_string(n).c_str(), kAbsent));
+    }
+    void Remove(int n) {
+        SettingsFile other;
+        other.UseFile(path_);
+        other.SetSection(section::OpenWith);
+        other.WriteValue(std::to_string(n).c_str(), nullptr);
+    }
+
+    // Rows and keys correspond: row r shows key r+1, the count is the number
+    // of rows, and the key after the last is gone.
+    void ExpectRowsMatchFile() {
+        ASSERT_EQ(list_.EntryCount(), static_cast<int>(view_.rows.size()));
+        for (std::size_t r = 0; r < view_.rows.size(); ++r) {
+            EXPECT_EQ(Stored(static_cast<int>(r) + 1), view_.rows[r]) << "row " << r;
+        }
+        EXPECT_EQ(Stored(list_.EntryCount() + 1), kAbsent);
+    }
+    void ExpectNoPlaceholderInFile() {
+        std::string bytes = FileBytes();
+        EXPECT_EQ(bytes.find("NULL"), std::string::npos) << bytes;
+        EXPECT_EQ(bytes.find("missing"), std::string::npos) << bytes;
+    }
+
+    std::string path_;
+    SettingsFile settings_;
+    RecordingView view_;
+    OpenWithList list_{settings_, view_};
+};
+
+// ---- loading ----
+
+struct LoadCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> rows;
+};
+
+TEST_F(OpenWithListTest, LoadCountsUpToTheFirstEndKey) {
+    const LoadCase cases[] = {
+        {"no file", "", {}},
+        {"empty section", "[OpenWith]\r\n[Filer]\r\nRootFolder=\"C:\\\"\r\n", {}},
+        {"other sections only", "[Filer]\r\n1=\"\"C:\\a.exe\"\"\r\n", {}},
+        {"two pairs of quotes", Entries({"C:\\a.exe", "C:\\b.exe"}),
+         {Quoted("C:\\a.exe"), Quoted("C:\\b.exe")}},
+        {"gap after two", "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n",
+         {Quoted("C:\\a.exe"), Quoted("C:\\b.exe")}},
+        {"no key 1", "[OpenWith]\r\n2=\"\"C:\\b.exe\"\"\r\n", {}},
+        {"end text stored", "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=" + kEnd + "\r\n3=\"\"C:\\c.exe\"\"\r\n",
+         {Quoted("C:\\a.exe")}},
+        {"end text quoted", "[OpenWith]\r\n1=\"" + kEnd + "\"\r\n2=\"\"C:\\b.exe\"\"\r\n", {}},
+        {"empty value", "[OpenWith]\r\n1=\r\n2=\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n",
+         {"", "", Quoted("C:\\c.exe")}},
+        {"one pair only (foreign writer)", "[OpenWith]\r\n1=\"C:\\a.exe\"\r\n", {"C:\\a.exe"}},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_ = RecordingView{};
+        std::remove(path_.c_str());
+        Load(c.file);
+        EXPECT_EQ(view_.rows, c.rows);
+        EXPECT_EQ(list_.EntryCount(), static_cast<int>(c.rows.size()));
+        ASSERT_FALSE(view_.calls.empty());
+        EXPECT_EQ(view_.calls.front(), "prepare");  // columns before any row
+    }
+}
+
+// ---- adding ----
+
+TEST_F(OpenWithListTest, AddingToAnEmptyListStoresKeyOneInTwoPairsOfQuotes) {
+    Load("");
+    list_.AddChosen(true, "C:\\Tools\\viewer.exe");
+    EXPECT_NE(FileBytes().find("1=\"\"C:\\Tools\\viewer.exe\"\""), std::string::npos) << FileBytes();
+    EXPECT_EQ(view_.rows, std::vector<std::string>{Quoted("C:\\Tools\\viewer.exe")});
+    ExpectRowsMatchFile();
+}
+
+TEST_F(OpenWithListTest, AddingAfterAGapReusesTheNextNumber) {
+    Load("[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n");
+    list_.AddChosen(true, "C:\\c.exe");
+    EXPECT_EQ(Stored(3), Quoted("C:\\c.exe"));
+    EXPECT_EQ(Stored(4), Quoted("C:\\d.exe"));  // past the end: untouched
+    EXPECT_EQ(list_.EntryCount(), 3);
+    // From the next start on, key 4 is part of the list.
+    RecordingView next;
+    OpenWithList again(settings_, next);
+    again.LoadList();
+    EXPECT_EQ(next.rows.size(), 4u);
+}
+
+TEST_F(OpenWithListTest, DuplicatesAreKeptAndACancelStoresNothing) {
+    Load(Entries({"C:\\a.exe"}));
+    std::string before = FileBytes();
+    list_.AddChosen(false, "");
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(view_.rows.size(), 1u);
+    list_.AddChosen(true, "C:\\a.exe");
+    list_.AddChosen(true, "C:\\a.exe");
+    EXPECT_EQ(view_.rows, (std::vector<std::string>(3, Quoted("C:\\a.exe"))));
+    ExpectRowsMatchFile();
+}
+
+// The longest path a path buffer holds, 259 characters, stays whole through
+// storing and both moves (261 characters with its quotes).
+TEST_F(OpenWithListTest, ALongestPathIsKeptWholeThroughMoves) {
+    std::string longPath = "C:\\" + std::string(250, 'p') + "\\x.exe";
+    ASSERT_EQ(longPath.size(), 259u);
+    Load(Entries({"C:\\a.exe"}));
+    list_.AddChosen(true, longPath);
+    EXPECT_EQ(Stored(2), Quoted(longPath));
+    EXPECT_EQ(Stored(2).size(), 261u);
+    view_.selected = 1;
+    list_.MoveUp();
+    EXPECT_EQ(Stored(1), Quoted(longPath));
+    EXPECT_EQ(view_.selected, 0);
+    list_.MoveDown();
+    EXPECT_EQ(Stored(2), Quoted(longPath));
+    EXPECT_EQ(Stored(1), Quoted("C:\\a.exe"));
+    ExpectRowsMatchFile();
+}
+
+// ---- dropped paths ----
+
+std::string g_shortcutTarget;  // what the scripted resolver finds; empty: fails
+int g_resolverCalls = 0;
+
+bool ScriptedResolver(PathText& path) {
+    ++g_resolverCalls;
+    if (g_shortcutTarget.empty()) return false;
+    path.Assign(g_shortcutTarget);
+    return true;
+}
+
+struct DropCase {
+    const char* dropped;
+    const char* target;  // of the scripted resolver
+    const char* stored;  // null: ignored
+};
+
+TEST_F(OpenWithListTest, DroppedPathsAcceptProgramsAndResolvedShortcutsOnly) {
+    const DropCase cases[] = {
+        {"C:\\Apps\\TOOL.EXE", "", "C:\\Apps\\TOOL.EXE"},
+        {"C:\\Apps\\tool.Exe", "", "C:\\Apps\\tool.Exe"},
+        {"C:\\Apps\\x.exe", "", "C:\\Apps\\x.exe"},  // a folder named so counts too
+        {"C:\\Docs\\report.txt", "", nullptr},
+        {"C:\\Apps\\tool", "", nullptr},
+        {"C:\\Apps.exe\\tool", "", nullptr},  // the folder's dot is not the extension
+        {"\\\\server\\share\\tool.exe", "", nullptr},
+        {"tool.exe", "", nullptr},
+        {"C:\\Links\\tool.lnk", "C:\\Apps\\tool.exe", "C:\\Apps\\tool.exe"},
+        {"C:\\Links\\TOOL.LNK", "C:\\Apps\\tool.exe", "C:\\Apps\\tool.exe"},
+        {"C:\\Links\\doc.lnk", "C:\\Docs\\report.txt", nullptr},
+        {"C:\\Links\\share.lnk", "\\\\server\\share\\tool.exe", nullptr},
+        {"C:\\Links\\broken.lnk", "", nullptr},
+        {"", "C:\\Apps\\tool.exe", nullptr},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        std::remove(path_.c_str());
+        view_ = RecordingView{};
+        Load("");
+        g_shortcutTarget = c.target;
+        g_resolverCalls = 0;
+        list_.AddDroppedPath(c.dropped, ScriptedResolver);
+        bool shortcut = std::string(c.dropped).ends_with(".lnk") ||
+                        std::string(c.dropped).ends_with(".LNK");
+        EXPECT_EQ(g_resolverCalls, shortcut ? 1 : 0);
+        if (c.stored) {
+            EXPECT_EQ(view_.rows, std::vector<std::string>{Quoted(c.stored)});
+            EXPECT_EQ(Stored(1), Quoted(c.stored));
+        } else {
+            EXPECT_TRUE(view_.rows.empty());
+            EXPECT_EQ(Stored(1), kAbsent);
+        }
+    }
+}
+
+// ---- deleting ----
+
+struct RemoveCase {
+    int selected;
+    std::vector<std::string> left;
+};
+
+TEST_F(OpenWithListTest, RemoveClosesTheGapAndDropsTheLastKey) {
+    const RemoveCase cases[] = {
+        {0, {Quoted("C:\\b.exe"), Quoted("C:\\c.exe")}},
+        {1, {Quoted("C:\\a.exe"), Quoted("C:\\c.exe")}},
+        {2, {Quoted("C:\\a.exe"), Quoted("C:\\b.exe")}},
+        {-1, {Quoted("C:\\a.exe"), Quoted("C:\\b.exe"), Quoted("C:\\c.exe")}},
+    };
+    for (const RemoveCase& c : cases) {
+        SCOPED_TRACE(c.selected);
+        view_ = RecordingView{};
+        Load(Entries({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"}));
+        view_.selected = c.selected;
+        list_.RemoveSelected();
+        EXPECT_EQ(view_.rows, c.left);
+        EXPECT_EQ(view_.selected, -1);
+        ExpectRowsMatchFile();
+    }
+}
+
+TEST_F(OpenWithListTest, RemovingTheOnlyEntryKeepsTheSection) {
+    Load("[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n[Filer]\r\nRootFolder=\"C:\\\"\r\n");
+    view_.selected = 0;
+    list_.RemoveSelected();
+    EXPECT_TRUE(view_.rows.empty());
+    EXPECT_EQ(Stored(1), kAbsent);
+    EXPECT_NE(FileBytes().find("[OpenWith]"), std::string::npos) << FileBytes();
+    EXPECT_NE(FileBytes().find("RootFolder"), std::string::npos);
+    list_.AddChosen(true, "C:\\b.exe");
+    EXPECT_EQ(Stored(1), Quoted("C:\\b.exe"));
+}
+
+// ---- moving ----
+
+struct MoveCase {
+    const char* name;
+    bool up;
+    int selected;
+    std::vector<std::string> order;  // of a, b, c afterwards
+    int selectedAfter;
+};
+
+TEST_F(OpenWithListTest, MovesSwapNeighboursAndCarryTheSelection) {
+    const MoveCase cases[] = {
+        {"second up", true, 1, {"b", "a", "c"}, 0},
+        {"last up", true, 2, {"a", "c", "b"}, 1},
+        {"first up", true, 0, {"a", "b", "c"}, 0},
+        {"none up", true, -1, {"a", "b", "c"}, -1},
+        {"first down", false, 0, {"b", "a", "c"}, 1},
+        {"second down", false, 1, {"a", "c", "b"}, 2},
+        {"last down", false, 2, {"a", "b", "c"}, 2},
+        {"none down", false, -1, {"a", "b", "c"}, -1},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_ = RecordingView{};
+        Load(Entries({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"}));
+        std::string before = FileBytes();
+        view_.selected = c.selected;
+        if (c.up) list_.MoveUp();
+        else list_.MoveDown();
+        std::vector<std::string> expected;
+        for (const std::string& name : c.order) expected.push_back(Quoted("C:\\" + name + ".exe"));
+        EXPECT_EQ(view_.rows, expected);
+        EXPECT_EQ(view_.selected, c.selectedAfter);
+        ExpectRowsMatchFile();
+        if (c.order == std::vector<std::string>{"a", "b", "c"}) {
+            EXPECT_EQ(FileBytes(), before);
+        }
+    }
+}
+
+TEST_F(OpenWithListTest, MovesKeepEmptyAndOnePairValuesAsRead) {
+    Load("[OpenWith]\r\n1=\r\n2=\"C:\\one pair.exe\"\r\n");
+    view_.selected = 1;
+    list_.MoveUp();
+    EXPECT_EQ(Stored(1), "C:\\one pair.exe");
+    EXPECT_EQ(Stored(2), "");
+    ExpectRowsMatchFile();
+}
+
+// ---- the file changed behind the window ----
+// Another program removes entries while the window is open. An edit never
+// copies a placeholder into the list: it writes nothing and shows the list
+// as the file now holds it.
+
+TEST_F(OpenWithListTest, AMoveOntoARemovedKeyWritesNothingAndReloads) {
+    Load(Entries({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"}));
+    Remove(3);
+    std::string before = FileBytes();
+    view_.selected = 1;
+    list_.MoveDown();
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(view_.rows, (std::vector<std::string>{Quoted("C:\\a.exe"), Quoted("C:\\b.exe")}));
+    ExpectRowsMatchFile();
+    ExpectNoPlaceholderInFile();
+
+    // Removing key 1 ends the list before its first entry.
+    Remove(1);
+    before = FileBytes();
+    view_.selected = 1;
+    list_.MoveUp();
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_TRUE(view_.rows.empty());
+    EXPECT_EQ(list_.EntryCount(), 0);
+    ExpectNoPlaceholderInFile();
+}
+
+TEST_F(OpenWithListTest, ADeletionOverARemovedKeyWritesNothingAndReloads) {
+    Load(Entries({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe", "C:\\d.exe"}));
+    Remove(3);
+    std::string before = FileBytes();
+    view_.selected = 0;
+    list_.RemoveSelected();
+    EXPECT_EQ(FileBytes(), before);
+    EXPECT_EQ(view_.rows, (std::vector<std::string>{Quoted("C:\\a.exe"), Quoted("C:\\b.exe")}));
+    ExpectRowsMatchFile();
+    ExpectNoPlaceholderInFile();
+    // The list shown now is the file's: the next deletion works as usual.
+    view_.selected = 0;
+    list_.RemoveSelected();
+    EXPECT_EQ(view_.rows, std::vector<std::string>{Quoted("C:\\b.exe")});
+    EXPECT_EQ(Stored(4), Quoted("C:\\d.exe"));  // past the end: untouched
+}
+
+TEST_F(OpenWithListTest, AMoveAfterTheLastKeysWereRemovedReloadsTheShorterList) {
+    Load(Entries({"C:\\a.exe", "C:\\b.exe"}));
+    Remove(2);
+    Remove(1);
+    view_.selected = 0;
+    list_.MoveDown();
+    EXPECT_TRUE(view_.rows.empty());
+    EXPECT_EQ(list_.EntryCount(), 0);
+    ExpectNoPlaceholderInFile();
+}
+
+// A write that does not reach the file (read-only file, full disk).
+unsigned PassRead(const char* section, const char* key, const char* fallback, char* out,
+                  unsigned size, const char* file) {
+    return PlatformProfile().read(section, key, fallback, out, size, file);
+}
+bool LoseWrite(const char*, const char*, const char*, const char*) { return false; }
+constexpr ProfileBackend kWritesLost{PassRead, LoseWrite};
+
+TEST_F(OpenWithListTest, AFailedAppendShowsNoRowAndKeepsTheCount) {
+    WriteFile(Entries({"C:\\a.exe"}));
+    SettingsFile readOnly(kWritesLost);
+    readOnly.UseFile(path_);
+    RecordingView view;
+    OpenWithList list(readOnly, view);
+    list.LoadList();
+    list.AddChosen(true, "C:\\b.exe");
+    list.AddDroppedPath("C:\\c.exe", nullptr);
+    EXPECT_EQ(view.rows, std::vector<std::string>{Quoted("C:\\a.exe")});
+    EXPECT_EQ(list.EntryCount(), 1);
+}
+
+}  // namespace
