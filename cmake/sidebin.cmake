@@ -7,6 +7,24 @@ option(SIDEBIN_FUZZ "Native clang build of the libFuzzer targets" OFF)
 
 set(SIDEBIN_DIST ${CMAKE_SOURCE_DIR}/dist CACHE PATH "Where the programs are left")
 
+# The one version of the tools, in the VERSION file at the top (three numbers,
+# major.minor.patch): the programs' version resources and the package name
+# (scripts/package) both take it from there.
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/VERSION)
+file(READ ${CMAKE_SOURCE_DIR}/VERSION SIDEBIN_VERSION)
+string(STRIP "${SIDEBIN_VERSION}" SIDEBIN_VERSION)
+if(NOT SIDEBIN_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "VERSION must hold major.minor.patch, not '${SIDEBIN_VERSION}'")
+endif()
+# The binary form of a version resource: four 16-bit numbers.
+foreach(part ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
+    if(part GREATER 65535)
+        message(FATAL_ERROR "VERSION: ${part} does not fit a version resource")
+    endif()
+endforeach()
+set(SIDEBIN_VERSION_COMMAS "${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_3},0")
+
 # Sources are UTF-8; the texts reach the ANSI API as code page 932 bytes, in
 # both builds, so the same test sources hold the same bytes everywhere.
 # (clang, used only for the fuzz targets, knows no other execution character
@@ -47,13 +65,25 @@ function(sidebin_library name)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# A shipped program (Windows build only), left in dist/tools/.
+# A shipped program (Windows build only), left in dist/tools/. DESCRIPTION is
+# the file description its version resource shows (the tool's role, in
+# English: the resource stays ASCII).
 function(sidebin_program name)
-    cmake_parse_arguments(A "CONSOLE" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(A "CONSOLE" "DESCRIPTION" "SOURCES;LIBS" ${ARGN})
+    if(NOT A_DESCRIPTION)
+        set(A_DESCRIPTION "Sidebin ${name}")
+    endif()
+    if(A_DESCRIPTION MATCHES "[^ -~]|[\"\\]")
+        message(FATAL_ERROR "${name}: DESCRIPTION must be printable ASCII without quotes or backslashes")
+    endif()
+    set(SIDEBIN_PROGRAM_NAME ${name})
+    set(SIDEBIN_PROGRAM_DESCRIPTION "${A_DESCRIPTION}")
+    set(version_rc ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/versioninfo.rc.in ${version_rc} @ONLY)
     if(A_CONSOLE)
-        add_executable(${name} ${A_SOURCES})
+        add_executable(${name} ${A_SOURCES} ${version_rc})
     else()
-        add_executable(${name} WIN32 ${A_SOURCES})
+        add_executable(${name} WIN32 ${A_SOURCES} ${version_rc})
     endif()
     sidebin_options(${name})
     target_compile_options(${name} PRIVATE ${SIDEBIN_LEAN_FLAGS} -fno-rtti)
