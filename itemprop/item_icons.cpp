@@ -9,6 +9,16 @@ constexpr std::string_view kSystemRootPlaceholder = "%SystemRoot%";
 constexpr std::string_view kWindirPlaceholder = "%windir%";
 constexpr std::string_view kProgramFilesPlaceholder = "%ProgramFiles%";
 
+// string_view::substr without its range check, whose exception would pull the
+// C++ run-time's exception support into the program. Positions past the end
+// give the empty text.
+std::string_view Slice(std::string_view text, std::size_t from,
+                       std::size_t count = std::string_view::npos) {
+    if (from > text.size()) from = text.size();
+    std::size_t room = text.size() - from;
+    return {text.data() + from, count < room ? count : room};
+}
+
 }  // namespace
 
 IconLocation ParseIconLocation(std::string_view text) {
@@ -19,9 +29,9 @@ IconLocation ParseIconLocation(std::string_view text) {
                                               : std::string_view::npos;
     if (indexComma == std::string_view::npos) return location;
     location.hasIndex = true;
-    location.index = ItemNumberFromText(text.substr(indexComma + 1));
+    location.index = ItemNumberFromText(Slice(text, indexComma + 1));
     // The path itself may hold commas: it ends at the last comma of the text.
-    location.path.Assign(text.substr(0, text.rfind(',')));
+    location.path.Assign(Slice(text, 0, text.rfind(',')));
     return location;
 }
 
@@ -44,7 +54,7 @@ bool HasProgramFilesPlaceholder(std::string_view path) {
 ValueText ReplacePlaceholder(std::string_view path, std::size_t placeholderLength,
                              std::string_view windowsFolder) {
     ValueText expanded(windowsFolder);
-    expanded.Append(path.substr(placeholderLength < path.size() ? placeholderLength : path.size()));
+    expanded.Append(Slice(path, placeholderLength));
     return expanded;
 }
 
