@@ -1,0 +1,257 @@
+// The profile text format as our own reader and writer handle it, over file
+// bytes alone. The read cases are the behaviour of the real profile
+// functions, checked against them under Wine; the differential test covers
+// random sequences.
+#include "common/ini_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+std::string Printable(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c < 0x20 || c > 0x7E) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else out += static_cast<char>(c);
+    }
+    return out;
+}
+
+struct ReadCase {
+    const char* what;
+    std::string file;
+    const char* section;
+    const char* key;
+    const char* fallback;
+    std::string want;
+    std::size_t size = 512;
+    bool wineDiffers = false;  // a known fault of Wine's functions, see the case
+};
+
+#ifdef _WIN32
+// The same read through the real profile function, on a file of those bytes.
+std::string RealRead(const ReadCase& c) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "sidebin-format-case.ini";
+    std::ofstream(file, std::ios::binary) << c.file;
+    std::string out(c.size + 1, '\0');
+    unsigned n = GetPrivateProfileStringA(c.section, c.key, c.fallback, out.data(),
+                                          static_cast<DWORD>(c.size), file.string().c_str());
+    std::filesystem::remove(file);
+    return out.substr(0, n);
+}
+#endif
+
+void CheckReads(const std::initializer_list<ReadCase>& cases) {
+    for (const ReadCase& c : cases) {
+        EXPECT_EQ(Printable(ini::ReadProfile(c.file, c.section, c.key, c.fallback, c.size)),
+                  Printable(c.want))
+            << c.what << ": " << Printable(c.file);
+#ifdef _WIN32
+        if (!c.wineDiffers) {
+            EXPECT_EQ(Printable(RealRead(c)), Printable(c.want))
+                << "real function, " << c.what << ": " << Printable(c.file);
+        }
+#endif
+    }
+}
+
+TEST(ProfileRead, NamesMatchIgnoringCaseAndBlanks) {
+    CheckReads({
+        {"plain", "[S]\r\nk=v\r\n", "S", "k", "d", "v"},
+        {"case of both names", "[Item]\r\nKey=v\r\n", "iTEM", "kEY", "d", "v"},
+        {"blanks around the key and value", "[S]\r\n  k \t=  v v \t\r\n", "S", "k", "d", "v v"},
+        {"blanks inside the brackets", "[ S ]\r\nk=v\r\n", "S", "k", "d", "v"},
+        {"blanks around the caller's names", "[S]\r\nk=v\r\n", " S\t", "\tk ", "d", "v"},
+        {"indented header", "  [S]  \r\nk=v\r\n", "S", "k", "d", "v"},
+        {"text after the header", "[S] ; old\r\nk=v\r\n", "S", "k", "d", "v"},
+        {"name up to the last bracket", "[a]b]\r\nk=v\r\n", "a]b", "k", "d", "v"},
+        {"not the first bracket", "[a]b]\r\nk=v\r\n", "a", "k", "d", "d"},
+        {"^Z and vertical blanks trimmed", "[S]\r\nk=\x1a\vv\f\r\n", "S", "k", "d", "v"},
+        // The second byte of ア (0x83 0x41) is an "A": it must not fold to ヂ (0x83 0x61).
+        {"double-byte second bytes not folded", "[\x83\x41]\r\nk=1\r\n", "\x83\x61", "k", "d", "d"},
+        {"double-byte names match", "[表示]\r\n項目=1\r\n", "表示", "項目", "d", "1"},
+        {"ideographic space is text", "[S]\r\n　k=v\r\n", "S", "k", "d", "d"},
+        {"first = splits", "[S]\r\nk==a=b\r\n", "S", "k", "d", "=a=b"},
+    });
+}
+
+TEST(ProfileRead, MissingThingsGiveTheDefault) {
+    CheckReads({
+        {"empty file", "", "S", "k", "d", "d"},
+        {"no such section", "[T]\r\nk=v\r\n", "S", "k", "d", "d"},
+        {"no such key", "[S]\r\nj=v\r\n", "S", "k", "d", "d"},
+        {"key of another section", "[T]\r\nk=v\r\n[S]\r\n", "S", "k", "d", "d"},
+        {"key before any header", "k=v\r\n[S]\r\n", "S", "k", "d", "d"},
+        {"line without =", "[S]\r\nk\r\n", "S", "k", "d", "d"},
+        {"line without = hides a later key", "[S]\r\nk\r\nk=2\r\n", "S", "k", "d", "d"},
+        {"a [ without ] is a key", "[S]\r\n[T\r\nk=v\r\n", "S", "k", "d", "v"},
+        {"comment is a key named ;k", "[S]\r\n;k=v\r\n", "S", "k", "d", "d"},
+        {"and can be read as such", "[S]\r\n;k=v\r\n", "S", ";k", "d", "v"},
+        {"empty value is not the default", "[S]\r\nk=\r\n", "S", "k", "d", ""},
+        {"default's trailing blanks dropped", "", "S", "k", "  d  ", "  d"},
+        {"default of blanks keeps one", "", "S", "k", "   ", " "},
+        {"default's tabs stay", "", "S", "k", "d\t", "d\t"},
+        {"default loses its quotes too", "", "S", "k", "\"d\"", "d"},
+    });
+}
+
+TEST(ProfileRead, FirstOfDuplicatesWins) {
+    CheckReads({
+        {"first key", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "d", "1"},
+        {"only the first section is searched", "[S]\r\na=1\r\n[s]\r\nk=2\r\n", "S", "k", "d", "d"},
+        {"first section's key", "[S]\r\nk=1\r\n[S]\r\nk=2\r\n", "s", "k", "d", "1"},
+    });
+}
+
+TEST(ProfileRead, OneEnclosingPairOfQuotesGoes) {
+    CheckReads({
+        {"double", "[S]\r\nk=\"v\"\r\n", "S", "k", "d", "v"},
+        {"single", "[S]\r\nk='v'\r\n", "S", "k", "d", "v"},
+        {"blanks inside kept", "[S]\r\nk=\" v \"\r\n", "S", "k", "d", " v "},
+        {"two pairs keep one", "[S]\r\nk=\"\"C:\\x.exe\"\"\r\n", "S", "k", "d", "\"C:\\x.exe\""},
+        {"empty pair", "[S]\r\nk=\"\"\r\n", "S", "k", "d", ""},
+        {"lone quote", "[S]\r\nk=\"\r\n", "S", "k", "d", "\""},
+        {"lone single quote", "[S]\r\nk='\r\n", "S", "k", "d", "'"},
+        {"mixed quotes stay", "[S]\r\nk=\"v'\r\n", "S", "k", "d", "\"v'"},
+        {"inner quote stays", "[S]\r\nk=\"a\"b\"\r\n", "S", "k", "d", "a\"b"},
+        {"open quote only", "[S]\r\nk=\"v\r\n", "S", "k", "d", "\"v"},
+    });
+}
+
+TEST(ProfileRead, CutToTheBuffer) {
+    std::string longValue(600, 'x');
+    std::string kana;
+    for (int i = 0; i < 300; ++i) kana += "あ";  // 0x82 0xA0 each
+    CheckReads({
+        {"cut to size - 1", "[S]\r\nk=abc\r\n", "S", "k", "d", "ab", 3},
+        {"size 1 is empty", "[S]\r\nk=abc\r\n", "S", "k", "d", "", 1},
+        {"size 0 is empty", "[S]\r\nk=abc\r\n", "S", "k", "d", "", 0},
+        {"default cut too", "", "S", "k", "defg", "def", 4},
+        {"quoted value cut after the quote", "[S]\r\nk=\"abcdef\"\r\n", "S", "k", "d", "abc", 4},
+        // Wine loses the "c" here; a buffer that holds the text keeps it all.
+        {"quoted value that just fits", "[S]\r\nk=\"abc\"\r\n", "S", "k", "d", "abc", 4, true},
+        {"511 of a long value", "[S]\r\nk=\"" + longValue + "\"\r\n", "S", "k", "d",
+         longValue.substr(0, 511)},
+        // Wine leaves the 511th byte unwritten here.
+        {"a cut keeps characters whole", "[S]\r\nk=" + kana + "\r\n", "S", "k", "d",
+         kana.substr(0, 510), 512, true},
+        {"an even cut keeps all it can", "[S]\r\nk=a" + kana + "\r\n", "S", "k", "d",
+         "a" + kana.substr(0, 510)},
+    });
+}
+
+TEST(ProfileRead, LineBreaksAndOddBytes) {
+    using namespace std::string_literals;
+    CheckReads({
+        {"LF lines", "[S]\na=1\nk=v\n", "S", "k", "d", "v"},
+        {"CR lines", "[S]\ra=1\rk=v\r", "S", "k", "d", "v"},
+        {"mixed", "[S]\r\na=1\rk=v\n", "S", "k", "d", "v"},
+        {"no final line break", "[S]\r\nk=v", "S", "k", "d", "v"},
+        {"NUL ends the value", "[S]\r\nk=a\0b\r\nj=2\r\n"s, "S", "k", "d", "a"},
+        {"NUL keeps blanks before it", "[S]\r\nk=a  \0b\r\n"s, "S", "k", "d", "a  "},
+        {"lines after a NUL still read", "[S]\r\nk=a\0b\r\nj=2\r\n"s, "S", "j", "d", "2"},
+        {"NUL ends the key name", "[S]\r\nk\0x=a\r\n"s, "S", "k", "d", "a"},
+        // What Windows does: the byte order mark belongs to the first line,
+        // which is then no section header.
+        // Wine reads such a file as UTF-8 instead.
+        {"UTF-8 BOM hides the first header", "\xEF\xBB\xBF[S]\r\nk=v\r\n[T]\r\nj=1\r\n", "S", "k",
+         "d", "d", 512, true},
+        {"but not the later ones", "\xEF\xBB\xBF[S]\r\nk=v\r\n[T]\r\nj=1\r\n", "T", "j", "d", "1"},
+        // Wine converts the file to UTF-16 and back, which turns the lone
+        // lead byte into another character; the bytes as they are is what a
+        // reader of the ANSI file gives.
+        {"lead byte as the last byte", "[S]\r\nk=v\x81\r\nj=2\r\n", "S", "k", "d", "v\x81", 512, true},
+        {"does not swallow the line break", "[S]\r\nk=v\x81\r\nj=2\r\n", "S", "j", "d", "2"},
+        {"lead byte at the end of the file", "[S]\r\nk=v\x81", "S", "k", "d", "v\x81", 512, true},
+        {"0x5C second byte", "[S]\r\nk=表\r\n", "S", "k", "d", "表"},
+    });
+}
+
+struct WriteCase {
+    const char* what;
+    std::string file;
+    const char* section;
+    const char* key;
+    std::optional<std::string_view> value;
+    std::string want;
+};
+
+void CheckWrites(const std::initializer_list<WriteCase>& cases) {
+    for (const WriteCase& c : cases) {
+        EXPECT_EQ(Printable(ini::WriteProfile(c.file, c.section, c.key, c.value)), Printable(c.want))
+            << c.what << ": " << Printable(c.file);
+    }
+}
+
+TEST(ProfileWrite, ReplacesTheKeysLineInPlace) {
+    CheckWrites({
+        {"value", "[S]\r\nk=v\r\n[T]\r\nk=v\r\n", "S", "k", "w", "[S]\r\nk=w\r\n[T]\r\nk=v\r\n"},
+        {"keeps the file's spelling and the rest",
+         "; top\r\n[s]\r\n  Key = old ; x\r\nz=1\r\n", "S", "KEY", "\"new\"",
+         "; top\r\n[s]\r\n  Key=\"new\"\r\nz=1\r\n"},
+        {"LF file stays LF", "[S]\nk=v\nz=1\n", "S", "k", "w", "[S]\nk=w\nz=1\n"},
+        {"no final line break", "[S]\r\nk=v", "S", "k", "w", "[S]\r\nk=w"},
+        {"line without =", "[S]\r\nk\r\n", "S", "k", "1", "[S]\r\nk=1\r\n"},
+        {"first of two keys", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "3", "[S]\r\nk=3\r\nk=2\r\n"},
+        {"empty value", "[S]\r\nk=v\r\n", "S", "k", "", "[S]\r\nk=\r\n"},
+        {"same value: same bytes", "[S]\r\nk=v\r\n", "S", "k", "v", "[S]\r\nk=v\r\n"},
+    });
+}
+
+TEST(ProfileWrite, AddsKeysAndSections) {
+    CheckWrites({
+        {"new file", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        {"caller's blanks trimmed", "", " S ", " k ", " v", "[S]\r\nk= v\r\n"},
+        {"after the section's last line", "[S]\r\nk=v\r\n\r\n[T]\r\nx=1\r\n", "S", "j", "w",
+         "[S]\r\nk=v\r\nj=w\r\n\r\n[T]\r\nx=1\r\n"},
+        {"after a comment line", "[S]\r\nk=v\r\n; end\r\n", "S", "j", "w",
+         "[S]\r\nk=v\r\n; end\r\nj=w\r\n"},
+        {"into an empty section", "[S]\r\n[T]\r\n", "S", "j", "w", "[S]\r\nj=w\r\n[T]\r\n"},
+        {"into the first of two sections", "[S]\r\nk=v\r\n[S]\r\nj=1\r\n", "S", "j", "2",
+         "[S]\r\nk=v\r\nj=2\r\n[S]\r\nj=1\r\n"},
+        {"after a last line without break", "[S]\r\nk=v", "S", "j", "w", "[S]\r\nk=v\r\nj=w\r\n"},
+        {"section at the end", "[S]\r\nk=v\r\n", "T", "j", "w", "[S]\r\nk=v\r\n[T]\r\nj=w\r\n"},
+        {"in the file's line breaks", "[S]\nk=v\n", "T", "j", "w", "[S]\nk=v\n[T]\nj=w\n"},
+        {"CR file", "[S]\rk=v\r", "S", "j", "w", "[S]\rk=v\rj=w\r"},
+        {"section after a last line without break", "[S]\r\nk=v", "T", "j", "w",
+         "[S]\r\nk=v\r\n[T]\r\nj=w\r\n"},
+        {"a key with = reads back as another key", "[S]\r\n", "S", "a=b", "1", "[S]\r\na=b=1\r\n"},
+    });
+}
+
+TEST(ProfileWrite, NoValueRemovesTheLine) {
+    CheckWrites({
+        {"the one line", "[S]\r\na=1\r\nk=v\r\nz=2\r\n", "s", "K", std::nullopt,
+         "[S]\r\na=1\r\nz=2\r\n"},
+        {"section header stays", "[S]\r\nk=v\r\n", "S", "k", std::nullopt, "[S]\r\n"},
+        {"last line without break", "[S]\r\nk=v", "S", "k", std::nullopt, "[S]\r\n"},
+        {"line without =", "[S]\r\nk\r\n", "S", "k", std::nullopt, "[S]\r\n"},
+        {"first of two keys", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", std::nullopt, "[S]\r\nk=2\r\n"},
+        {"missing key: unchanged", "[S]\r\nk=v\r\n", "S", "j", std::nullopt, "[S]\r\nk=v\r\n"},
+        {"empty file stays empty", "", "S", "k", std::nullopt, ""},
+        // As the real functions do: a removal looks through every section of
+        // the name, and the caller's blanks count.
+        {"found in a later section", "[S]\r\nk=v\r\n[S]\r\nj=1\r\n", "S", "j", std::nullopt,
+         "[S]\r\nk=v\r\n[S]\r\n"},
+        {"blanks around the key count", "[S]\r\nk=v\r\n", "S", " k ", std::nullopt,
+         "[S]\r\nk=v\r\n"},
+        {"blanks around the section count", "[S]\r\nk=v\r\n", " S ", "k", std::nullopt,
+         "[S]\r\nk=v\r\n"},
+    });
+}
+
+}  // namespace
