@@ -280,6 +280,9 @@ TEST_F(ItemIconsTest, LocationsThatGiveNoIcon) {
         noGroups,
         ini,  // a file that is not a module
         "",
+        // Longer than the platform's paths: refused, not overrun.
+        temp.Path() + std::string(400, 'p') + ".dll",
+        temp.Path() + std::string(400, 'p') + ".ico",
     };
     for (const std::string& path : missing) {
         SCOPED_TRACE(path);
@@ -445,6 +448,9 @@ TEST_F(ItemIconsTest, ChooserThatFillsTheWholeBuffer) {
 
 TEST_F(ItemIconsTest, RealChooserIsTakenFromShell32) {
     // Wine's PickIconDlg returns at once without a choice.
+    HMODULE shell = LoadLibraryA("Shell32");
+    ASSERT_NE(GetProcAddress(shell, MAKEINTRESOURCEA(62)), nullptr);
+    FreeLibrary(shell);
     Platform().pickIcon = nullptr;
     Store(library + ",1");
     ShowStoredIcon(main, library + ",1", icons);
