@@ -1,0 +1,175 @@
+// The property window: one launcher item's display name, custom icon, command
+// line and working folder. The name and the command line are saved when the
+// window closes (OK or its close box, alike); the icon and the working folder
+// are written the moment they are chosen.
+#include "itemprop/itemprop.h"
+
+#include <cstdint>
+
+#include "common/bounded_text.h"
+#include "common/dialogs.h"
+#include "common/path_utils.h"
+#include "common/settings_file.h"
+#include "common/settings_keys.h"
+#include "itemprop/item_icons.h"
+#include "itemprop/item_record.h"
+#include "itemprop/itemprop_ids.h"
+
+namespace {
+
+// ---- layout ----
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+constexpr ControlSpec kLayout[] = {
+    {.id = IdNameField, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
+     .style = kChild | ES_AUTOHSCROLL, .x = 12, .y = 91, .width = 240, .height = 21},
+    {.id = IdNameDefault, .cls = "BUTTON", .text = "デフォルト", .exStyle = 0,
+     .style = kChild, .x = 269, .y = 91, .width = 65, .height = 21},
+    {.id = IdNameGroup, .cls = "BUTTON", .text = "表示名", .exStyle = 0,
+     .style = kChild | BS_GROUPBOX, .x = 3, .y = 72, .width = 345, .height = 56},
+    {.id = IdIconLocation, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
+     .style = kChild | ES_READONLY | ES_AUTOHSCROLL, .x = 12, .y = 187, .width = 240, .height = 21},
+    {.id = IdIconGroup, .cls = "BUTTON", .text = "表示アイコン", .exStyle = 0,
+     .style = kChild | BS_GROUPBOX, .x = 3, .y = 134, .width = 345, .height = 82},
+    {.id = IdIconChoose, .cls = "BUTTON", .text = "選択", .exStyle = 0,
+     .style = kChild, .x = 269, .y = 161, .width = 65, .height = 21},
+    {.id = IdIconDefault, .cls = "BUTTON", .text = "デフォルト", .exStyle = 0,
+     .style = kChild, .x = 269, .y = 185, .width = 65, .height = 21},
+    {.id = IdCommandLine, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
+     .style = kChild | ES_AUTOHSCROLL, .x = 12, .y = 243, .width = 320, .height = 21},
+    {.id = IdCommandLineGroup, .cls = "BUTTON", .text = "コマンドライン", .exStyle = 0,
+     .style = kChild | BS_GROUPBOX, .x = 3, .y = 226, .width = 345, .height = 50},
+    {.id = IdWorkingFolderGroup, .cls = "BUTTON", .text = "作業フォルダ", .exStyle = 0,
+     .style = kChild | BS_GROUPBOX, .x = 3, .y = 284, .width = 345, .height = 67},
+    {.id = IdWorkingFolder, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
+     .style = kChild | ES_READONLY | ES_AUTOHSCROLL, .x = 12, .y = 308, .width = 240, .height = 21},
+    {.id = IdWorkingFolderChoose, .cls = "BUTTON", .text = "選択", .exStyle = 0,
+     .style = kChild, .x = 269, .y = 296, .width = 65, .height = 21},
+    {.id = IdItemIcon, .cls = "STATIC", .text = "", .exStyle = 0,
+     .style = kChild | SS_ICON, .x = 158, .y = 8, .width = 32, .height = 32},
+    {.id = IdCustomIcon, .cls = "STATIC", .text = "", .exStyle = 0,
+     .style = kChild | SS_ICON, .x = 124, .y = 150, .width = 32, .height = 32},
+    {.id = IdItemPath, .cls = "EDIT", .text = "", .exStyle = 0,
+     .style = kChild | ES_READONLY | ES_AUTOHSCROLL, .x = 21, .y = 47, .width = 326, .height = 21},
+    {.id = IdWorkingFolderClear, .cls = "BUTTON", .text = "クリア", .exStyle = 0,
+     .style = kChild, .x = 269, .y = 320, .width = 65, .height = 21},
+    {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0,
+     .style = kChild, .x = 251, .y = 359, .width = 88, .height = 21},
+};
+
+// What a special item cannot have: a command line and a working folder.
+constexpr WORD kDisabledForSpecialItems[] = {
+    IdCommandLine, IdWorkingFolder, IdWorkingFolderChoose,
+    IdWorkingFolderClear, IdCommandLineGroup, IdWorkingFolderGroup,
+};
+
+constexpr char kWorkingFolderTitle[] = "作業フォルダを選択";
+
+// ---- state ----
+struct ItempropState {
+    SettingsFile settings{PlatformProfile()};
+    std::int32_t itemNumber = 0;
+    // Held whole up to what the store reads back, so that the item path the
+    // name is compared against is the one that was read.
+    ValueText itemPath;
+    ItemIcons icons;
+};
+ItempropState g_itemprop;
+
+// ---- handlers ----
+void ResetName() { SetControlText(IdNameField, DefaultDisplayName(g_itemprop.itemPath).c_str()); }
+
+void ChooseCustomIcon() {
+    ChooseIcon(MainWindow(), g_itemprop.settings, g_itemprop.itemNumber, g_itemprop.icons);
+}
+
+void ResetCustomIcon() {
+    ResetIcon(MainWindow(), g_itemprop.settings, g_itemprop.itemNumber, g_itemprop.icons);
+}
+
+void StoreWorkingFolder(PathText& folder) {
+    g_itemprop.settings.SetSection(section::ItemWorkingFolder);
+    g_itemprop.settings.WriteValue(ItemKeyOf(g_itemprop.itemNumber).c_str(), folder.c_str());
+    SetControlText(IdWorkingFolder, folder.c_str());
+}
+
+void ChooseWorkingFolder() {
+    constexpr FolderPickerSteps kSteps{
+        .title = kWorkingFolderTitle,
+        .disableOwner = true,
+        .onOk = StoreWorkingFolder,
+        .afterRelease = nullptr,
+    };
+    BrowseForFolder(MainWindow(), kSteps);
+}
+
+void ClearWorkingFolder() {
+    g_itemprop.settings.SetSection(section::ItemWorkingFolder);
+    g_itemprop.settings.WriteValue(ItemKeyOf(g_itemprop.itemNumber).c_str(), nullptr);
+    SetControlText(IdWorkingFolder, "");
+}
+
+constexpr CommandRoute kCommands[] = {
+    {.id = IdNameDefault, .code = BN_CLICKED, .handler = ResetName},
+    {.id = IdIconChoose, .code = BN_CLICKED, .handler = ChooseCustomIcon},
+    {.id = IdIconDefault, .code = BN_CLICKED, .handler = ResetCustomIcon},
+    {.id = IdWorkingFolderChoose, .code = BN_CLICKED, .handler = ChooseWorkingFolder},
+    {.id = IdWorkingFolderClear, .code = BN_CLICKED, .handler = ClearWorkingFolder},
+    {.id = IdOk, .code = BN_CLICKED, .handler = CloseTool},
+};
+
+// ---- load and close ----
+void ShowIcon(WORD id, HICON icon) {
+    SendMessageA(Control(id), STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}
+
+// The icon controls start empty: the item icon replaces whatever the first
+// would show at once, and an empty custom icon slot is what "no custom
+// icon" looks like, so no start-up icon files are shipped or loaded.
+void LoadWindow() {
+    ItempropState& s = g_itemprop;
+    s = ItempropState{};
+    s.itemNumber = ItemNumberFromText(GetCommandArgument().View());
+    s.settings.LocateSettingsFile();
+
+    LoadedItem item = LoadItem(s.settings, s.itemNumber);
+    s.itemPath = item.path;
+    SetControlText(IdItemPath, item.path.c_str());
+    s.icons.item = LoadItemIcon(item.path, item.skinFolder);
+    if (SpecialItemKind(item.path) != ItemKind::Ordinary) {
+        for (WORD id : kDisabledForSpecialItems) EnableWindow(Control(id), FALSE);
+    }
+    ShowIcon(IdItemIcon, s.icons.item);
+    SetControlText(IdNameField, item.displayName.c_str());
+    ShowStoredIcon(MainWindow(), item.iconLocation, s.icons);
+    // A special item's command line is shown (greyed) and saved back as read.
+    SetControlText(IdCommandLine, item.commandLine.c_str());
+    SetControlText(IdWorkingFolder, item.workingFolder.c_str());
+}
+
+void CloseWindow() {
+    // The fields are read up to 511 characters, what the store reads back, so
+    // a long stored name or command line is never cut by opening and closing.
+    ValueText name;
+    ValueText commandLine;
+    ReadControlText(IdNameField, name);
+    ReadControlText(IdCommandLine, commandLine);
+    SaveItem(g_itemprop.settings, g_itemprop.itemNumber, g_itemprop.itemPath, name, commandLine);
+    ReleaseIcons(g_itemprop.icons);
+}
+
+constexpr ToolWindowSpec kWindow{
+    .caption = "プロパティ",
+    .exStyle = 0,
+    .style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    .width = 360,
+    .height = 410,
+    .layout = kLayout,
+    .commands = kCommands,
+    .load = LoadWindow,
+    .close = CloseWindow,
+};
+
+}  // namespace
+
+const ToolWindowSpec& ItempropWindow() { return kWindow; }
