@@ -155,6 +155,9 @@ void OnPickFile() {
 void OnPickFolder() { BrowseForFolder(MainWindow(), kFolderPicker); }
 
 void OnCreate() {
+    // Once the tool has ended, a click still queued behind the first one (a
+    // double click) must not write a second time.
+    if (ToolClosed()) return;
     HandOffText pathText;  // 259 bytes: a control's text is cut to 258 for saving
     ReadControlText(IdPathEdit, pathText);
     std::optional<HandOffText> value = HandOffFor(SelectedKind(), pathText);

@@ -1,0 +1,199 @@
+// The real additem.exe, started the way the launcher starts it and driven
+// from this process: the real file dialog filled in, "作成" pressed, and the
+// settings file checked; a cancel and the close box; and the resources the
+// programs carry.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/launcher_contract.h"
+#include "tests/support/win_support.h"
+
+namespace {
+
+enum : WORD { IdKindList = 1000, IdPathEdit = 1002, IdPickFile = 1003, IdCreate = 1005, IdCancel = 1007 };
+
+// The platform file dialog's file name field: the edit inside the combo box
+// cmb13 of the explorer-style template, or edt1 of the old one. Waits until
+// the dialog has built it.
+HWND FileNameEdit(HWND dialog) {
+    DWORD start = GetTickCount();
+    do {
+        if (HWND edit = GetDlgItem(dialog, 0x480)) return edit;
+        if (HWND field = GetDlgItem(dialog, 0x47C)) {
+            HWND inner = FindChildByClass(field, "ComboBox");
+            if (HWND edit = FindChildByClass(inner ? inner : field, "Edit")) return edit;
+        }
+        Sleep(50);
+    } while (GetTickCount() - start < 20000);
+    return nullptr;
+}
+
+const std::string kFixture =
+    "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
+    "[Launcher]\r\nCount=3\r\ntmpAddItemNum=\"$$REBOOT\"\r\n"
+    "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n";
+const std::string kWithoutHandOff =
+    "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
+    "[Launcher]\r\nCount=3\r\n"
+    "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n";
+
+std::string WithHandOff(const std::string& value) {
+    return "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
+           "[Launcher]\r\nCount=3\r\ntmpAddItemNum=\"" + value + "\"\r\n"
+           "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n";
+}
+
+std::string TextOf(HWND window) {
+    char text[1024] = {};
+    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+bool WaitUntil(bool (*done)(HWND), HWND window, DWORD timeoutMs = 20000) {
+    DWORD start = GetTickCount();
+    while (!done(window)) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+class AddItemProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe_ = install_.InstallTool("additem.exe");
+        ASSERT_TRUE(FileExists(exe_)) << "additem.exe not built";
+        WriteFileBytes(install_.settingsPath, kFixture);
+    }
+    std::string Settings() const { return ReadFileBytes(install_.settingsPath); }
+
+    TempFolder temp_{"additem-exe"};
+    InstallLayout install_{temp_.Path()};
+    std::string exe_;
+};
+
+TEST_F(AddItemProgramTest, PicksAFileThroughTheRealDialogAndCreates) {
+    const std::string target = temp_.Path() + "My Files\\picked file.txt";
+    MakeFolders(temp_.Path() + "My Files");
+    WriteFileBytes(target, "x");
+
+    ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
+    ASSERT_TRUE(tool.Started());
+    HWND main = tool.WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(Settings(), kWithoutHandOff);  // gone before the user does anything
+    EXPECT_EQ(WindowSize(main).cx, 235);
+
+    HWND kinds = GetDlgItem(main, IdKindList);
+    SendMessageA(kinds, CB_SETCURSEL, 1, 0);
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    EXPECT_EQ(WindowSize(main).cx, 490);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IdCreate)));
+
+    // The dialog is modal: the click must not wait for it.
+    PostMessageA(GetDlgItem(main, IdPickFile), BM_CLICK, 0, 0);
+    HWND dialog = WaitForTopWindow(tool.ProcessId(), "ファイルを選択");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(main));
+    HWND name = FileNameEdit(dialog);
+    ASSERT_NE(name, nullptr);
+    SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, dialog));
+    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(GetDlgItem(w, IdCreate)) != FALSE; }, main));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(TextOf(GetDlgItem(main, IdPathEdit)), target);
+
+    PostMessageA(GetDlgItem(main, IdCreate), BM_CLICK, 0, 0);
+    EXPECT_EQ(tool.WaitForExit(), 0u);
+    EXPECT_EQ(Settings(), WithHandOff(target));
+}
+
+TEST_F(AddItemProgramTest, CancelledDialogThenCancelLeavesNoHandOff) {
+    ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
+    HWND main = tool.WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    HWND kinds = GetDlgItem(main, IdKindList);
+    SendMessageA(kinds, CB_SETCURSEL, 1, 0);
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    PostMessageA(GetDlgItem(main, IdPickFile), BM_CLICK, 0, 0);
+    HWND dialog = WaitForTopWindow(tool.ProcessId(), "ファイルを選択");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(FileNameEdit(dialog), nullptr);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, dialog));
+    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(w) != FALSE; }, main));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IdCreate)));
+    EXPECT_EQ(TextOf(GetDlgItem(main, IdPathEdit)), "");
+
+    PostMessageA(GetDlgItem(main, IdCancel), BM_CLICK, 0, 0);
+    EXPECT_EQ(tool.WaitForExit(), 0u);
+    EXPECT_EQ(Settings(), kWithoutHandOff);
+}
+
+TEST_F(AddItemProgramTest, CloseBoxAfterChoosingLeavesNoHandOff) {
+    ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
+    HWND main = tool.WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    HWND kinds = GetDlgItem(main, IdKindList);
+    SendMessageA(kinds, CB_SETCURSEL, 2, 0);
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IdCreate)));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tool.WaitForExit(), 0u);
+    EXPECT_EQ(Settings(), kWithoutHandOff);
+}
+
+TEST_F(AddItemProgramTest, SpecialItemThroughTheRealProgram) {
+    ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
+    HWND main = tool.WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    HWND kinds = GetDlgItem(main, IdKindList);
+    SendMessageA(kinds, CB_SETCURSEL, 2, 0);
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    PostMessageA(GetDlgItem(main, IdCreate), BM_CLICK, 0, 0);
+    EXPECT_EQ(tool.WaitForExit(), 0u);
+    EXPECT_EQ(Settings(), WithHandOff("$$MYDOCUMENTS"));
+}
+
+// ---- resources ----
+
+// The manifest resource (type 24, id 1) of a program, or "" when it has none.
+std::string ManifestOf(const std::string& exe) {
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return "(not loaded)";
+    std::string text;
+    if (HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
+        const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+        text.assign(bytes, SizeofResource(module, found));
+    }
+    FreeLibrary(module);
+    return text;
+}
+
+TEST(AddItemResources, CarriesTheCommonControlsManifest) {
+    std::string manifest = ManifestOf(DistToolsFolder() + "additem.exe");
+    EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
+    EXPECT_NE(manifest.find("processorArchitecture=\"x86\""), std::string::npos);
+}
+
+TEST(AddItemResources, ItemPropCarriesNoManifest) {
+    std::string exe = DistToolsFolder() + "itemprop.exe";
+    if (!FileExists(exe)) GTEST_SKIP() << "itemprop.exe not built here";
+    EXPECT_EQ(ManifestOf(exe), "");
+}
+
+TEST(AddItemResources, ProgramStaysSmall) {
+    HANDLE file = CreateFileA((DistToolsFolder() + "additem.exe").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD size = GetFileSize(file, nullptr);
+    CloseHandle(file);
+    EXPECT_LT(size, 64u * 1024u);
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+// The new-item wizard in this process, its dialogs answered by a script: the
+// window's state after each step, the requests it makes of the pickers, and
+// the one value it leaves in Sidebin.ini.
+#include "additem/additem.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "common/dialogs.h"
+#include "common/tool_window.h"
+#include "tests/support/win_support.h"
+
+namespace {
+
+// A settings file as the profile functions write it (Wine rewrites the whole
+// file in this form, with no blank lines), with a hand-off left
+// by an earlier run among other keys of the same section.
+const std::string kLeftOver = "tmpAddItemNum=\"C:\\old item.txt\"\r\n";
+const std::string kBefore =
+    "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
+    "[Launcher]\r\nCount=3\r\n";
+const std::string kAfter =
+    "Style=1\r\n"
+    "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n2=\"$$SHUTDOWN\"\r\n";
+const std::string kFixture = kBefore + kLeftOver + kAfter;
+
+// The file once the wizard has run: the old hand-off gone and, after a
+// create, the new one at the end of its section; nothing else touched.
+std::string FileWithHandOff(const std::optional<std::string>& value) {
+    std::string file = kBefore + "Style=1\r\n";
+    if (value) file += "tmpAddItemNum=\"" + *value + "\"\r\n";
+    return file + kAfter.substr(std::string("Style=1\r\n").size());
+}
+
+// ---- the scripted dialogs ----
+
+struct FileDialogCall {
+    HWND owner = nullptr;
+    DWORD structSize = 0;
+    std::string filter;  // the whole list, NULs included, up to the double NUL
+    DWORD filterIndex = 0;
+    DWORD maxFile = 0;
+    bool bufferZeroed = false;
+    std::string title;
+    DWORD flags = 0;
+    std::string defaultExtension;
+    bool nothingElse = false;  // no initial folder, file title buffer or hook
+    bool ownerEnabled = true;  // during the call
+};
+
+struct FolderCall {
+    HWND owner = nullptr;
+    std::string title;
+    UINT flags = 0;
+    bool rootIsDesktop = false;
+    bool noCallback = false;
+    bool ownerEnabled = false;
+};
+
+enum class FolderAnswer { Cancel, Path, Virtual };
+
+struct Script {
+    std::optional<std::string> file;  // null: the dialog is cancelled
+    FolderAnswer folder = FolderAnswer::Cancel;
+    std::string folderPath;
+    int fileCalls = 0;
+    int folderCalls = 0;
+    FileDialogCall fileCall;
+    FolderCall folderCall;
+};
+Script g_script;
+
+BOOL WINAPI ScriptedOpenFile(LPOPENFILENAMEA request) {
+    ++g_script.fileCalls;
+    FileDialogCall& call = g_script.fileCall;
+    call.owner = request->hwndOwner;
+    call.structSize = request->lStructSize;
+    if (request->lpstrFilter) {
+        const char* end = request->lpstrFilter;
+        while (end[0] || end[1]) ++end;
+        call.filter.assign(request->lpstrFilter, end + 2);
+    }
+    call.filterIndex = request->nFilterIndex;
+    call.maxFile = request->nMaxFile;
+    call.bufferZeroed = true;
+    for (int i = 0; i < 260; ++i) call.bufferZeroed &= request->lpstrFile[i] == '\0';
+    call.title = request->lpstrTitle ? request->lpstrTitle : "(null)";
+    call.flags = request->Flags;
+    call.defaultExtension = request->lpstrDefExt ? request->lpstrDefExt : "(null)";
+    call.nothingElse = !request->lpstrInitialDir && !request->lpstrFileTitle && !request->lpfnHook;
+    call.ownerEnabled = IsWindowEnabled(request->hwndOwner) != FALSE;
+    if (!g_script.file) return FALSE;
+    g_script.file->copy(request->lpstrFile, request->nMaxFile - 1);
+    return TRUE;
+}
+
+PIDLIST_ABSOLUTE WINAPI ScriptedBrowse(LPBROWSEINFOA info) {
+    ++g_script.folderCalls;
+    FolderCall& call = g_script.folderCall;
+    call.owner = info->hwndOwner;
+    call.title = info->lpszTitle ? info->lpszTitle : "(null)";
+    call.flags = info->ulFlags;
+    call.rootIsDesktop = info->pidlRoot && info->pidlRoot->mkid.cb == 0;
+    call.noCallback = info->lpfn == nullptr;
+    call.ownerEnabled = IsWindowEnabled(info->hwndOwner) != FALSE;
+    PIDLIST_ABSOLUTE chosen = nullptr;
+    switch (g_script.folder) {
+    case FolderAnswer::Cancel:
+        break;
+    case FolderAnswer::Path:
+        chosen = ILCreateFromPathA(g_script.folderPath.c_str());
+        break;
+    case FolderAnswer::Virtual:  // "My Computer": no path in the file system
+        SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &chosen);
+        break;
+    }
+    return chosen;
+}
+
+// ---- the window ----
+
+struct WizardState {
+    int width, height;
+    int selection;
+    bool createEnabled;
+    std::string path;
+    bool operator==(const WizardState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WizardState& s) {
+    return out << s.width << "x" << s.height << " sel " << s.selection << " create "
+               << s.createEnabled << " path '" << s.path << "'";
+}
+
+WizardState Now() {
+    SIZE size = WindowSize(MainWindow());
+    return {size.cx, size.cy,
+            static_cast<int>(SendMessageA(Control(IdKindList), CB_GETCURSEL, 0, 0)),
+            IsWindowEnabled(Control(IdCreate)) != FALSE, ControlText(IdPathEdit)};
+}
+
+void SelectKind(int index) {
+    SendMessageA(Control(IdKindList), CB_SETCURSEL, index, 0);
+    SendCommand(IdKindList, CBN_SELCHANGE);
+}
+
+class AddItemWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFileBytes(install_.settingsPath, kFixture);
+        g_script = Script{};
+        Platform().getOpenFileName = ScriptedOpenFile;
+        Platform().browseForFolder = ScriptedBrowse;
+        Start();
+    }
+    void TearDown() override {
+        EndToolWindow();
+        FakeProcess::Reset();
+        Platform().getOpenFileName = GetOpenFileNameA;
+        Platform().browseForFolder = SHBrowseForFolderA;
+    }
+    void Start() {
+        std::string exe = install_.toolsFolder + "additem.exe";
+        FakeProcess::Set("\"" + exe + "\"", exe);
+        StartToolWindow(AddItemWindow());
+    }
+    std::string Settings() const { return ReadFileBytes(install_.settingsPath); }
+    void PickFile(const std::string& path) {
+        g_script.file = path;
+        Click(IdPickFile);
+    }
+    void PickFolder(const std::string& path) {
+        g_script.folder = FolderAnswer::Path;
+        g_script.folderPath = path;
+        Click(IdPickFolder);
+    }
+
+    TempFolder temp_{"additem"};
+    InstallLayout install_{temp_.Path()};
+};
+
+TEST_F(AddItemWindowTest, OpensNarrowWithTheEmptyEntryAndNoHandOff) {
+    HWND main = MainWindow();
+    char cls[32] = {};
+    GetClassNameA(main, cls, sizeof cls);
+    EXPECT_STREQ(cls, "NORMAL0");
+    EXPECT_EQ(WindowTextOf(main), "新規アイテム追加");
+    // The system adds WS_CLIPSIBLINGS to every top-level window.
+    DWORD style = static_cast<DWORD>(GetWindowLongA(main, GWL_STYLE)) & ~DWORD{WS_CLIPSIBLINGS};
+    EXPECT_EQ(style & 0xFFFF0000u, 0x10CA0000u);
+    EXPECT_EQ(Now(), (WizardState{235, 135, 0, false, ""}));
+
+    const char* entries[] = {"", "ファイルを選択", "マイドキュメント", "電源を切る", "再起動"};
+    ASSERT_EQ(SendMessageA(Control(IdKindList), CB_GETCOUNT, 0, 0), 5);
+    for (int i = 0; i < 5; ++i) {
+        char text[64] = {};
+        SendMessageA(Control(IdKindList), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        EXPECT_STREQ(text, entries[i]);
+    }
+    // The file group lies right of the narrow client area.
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_LE(client.right, 235);
+    // Nothing but the earlier hand-off is gone.
+    EXPECT_EQ(Settings(), FileWithHandOff(std::nullopt));
+}
+
+TEST_F(AddItemWindowTest, KindChangesSetSizeCreateAndPath) {
+    const std::string picked = "C:\\windows\\notepad.exe";
+    const struct Step {
+        const char* what;
+        int select;             // -1: a file pick instead
+        WizardState expected;
+    } steps[] = {
+        {"choose a file", 1, {490, 135, 1, false, ""}},
+        {"file picked", -1, {490, 135, 1, true, picked}},
+        {"my documents keeps the path", 2, {235, 135, 2, true, picked}},
+        {"shut down", 3, {235, 135, 3, true, picked}},
+        {"file again empties it", 1, {490, 135, 1, false, ""}},
+        {"file picked again", -1, {490, 135, 1, true, picked}},
+        {"reboot", 4, {235, 135, 4, true, picked}},
+        {"the empty entry", 0, {235, 135, 0, false, picked}},
+        {"file once more", 1, {490, 135, 1, false, ""}},
+        {"back to empty", 0, {235, 135, 0, false, ""}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.select < 0) {
+            PickFile(picked);
+        } else {
+            SelectKind(step.select);
+        }
+        EXPECT_EQ(Now(), step.expected);
+    }
+}
+
+TEST_F(AddItemWindowTest, KindListRunsOnSelectionChangeOnly) {
+    SendMessageA(Control(IdKindList), CB_SETCURSEL, 2, 0);
+    for (WORD code : {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SETFOCUS, BN_CLICKED}) {
+        SendCommand(IdKindList, code);
+    }
+    EXPECT_EQ(Now(), (WizardState{235, 135, 2, false, ""}));
+    SendCommand(IdKindList, CBN_SELCHANGE);
+    EXPECT_TRUE(Now().createEnabled);
+}
+
+TEST_F(AddItemWindowTest, FilePickRequestAndResult) {
+    SelectKind(1);
+    g_script.file.reset();  // cancelled
+    Click(IdPickFile);
+    ASSERT_EQ(g_script.fileCalls, 1);
+    const FileDialogCall& call = g_script.fileCall;
+    EXPECT_EQ(call.owner, MainWindow());
+    EXPECT_EQ(call.structSize, 76u);
+    EXPECT_EQ(call.filter, std::string("すべてのファイル\0*.*\0\0", 22));
+    EXPECT_EQ(call.filterIndex, 1u);
+    EXPECT_EQ(call.maxFile, 259u);
+    EXPECT_TRUE(call.bufferZeroed);
+    EXPECT_EQ(call.title, "ファイルを選択");
+    EXPECT_EQ(call.flags, 0x1804u);
+    EXPECT_EQ(call.defaultExtension, "*.*");
+    EXPECT_TRUE(call.nothingElse);
+    EXPECT_FALSE(call.ownerEnabled);  // disabled while the dialog runs
+    EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, false, ""}));
+
+    PickFile("C:\\My Files\\a b.txt");
+    EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\My Files\\a b.txt"}));
+
+    // A cancel after a pick keeps the pick.
+    g_script.file.reset();
+    Click(IdPickFile);
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\My Files\\a b.txt"}));
+    EXPECT_EQ(g_script.fileCalls, 3);
+}
+
+TEST_F(AddItemWindowTest, FolderPickRequestAndResult) {
+    const std::string folder = temp_.Path() + "My Folder";
+    MakeFolders(folder);
+    SelectKind(1);
+    Click(IdPickFolder);  // cancelled
+    ASSERT_EQ(g_script.folderCalls, 1);
+    const FolderCall& call = g_script.folderCall;
+    EXPECT_EQ(call.owner, MainWindow());
+    EXPECT_EQ(call.title, "フォルダを選択");
+    EXPECT_EQ(call.flags, 0x41u);
+    EXPECT_TRUE(call.rootIsDesktop);
+    EXPECT_TRUE(call.noCallback);
+    EXPECT_TRUE(call.ownerEnabled);  // the browser is modal on its own
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, false, ""}));
+
+    PickFolder(folder);
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, folder}));
+
+    g_script.folder = FolderAnswer::Cancel;
+    Click(IdPickFolder);
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, folder}));
+
+    // A drive root keeps its backslash, as the browser gives it.
+    PickFolder("C:\\");
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\"}));
+}
+
+TEST_F(AddItemWindowTest, FolderWithoutPathChangesNothing) {
+    SelectKind(1);
+    g_script.folder = FolderAnswer::Virtual;
+    Click(IdPickFolder);
+    ASSERT_EQ(g_script.folderCalls, 1);
+    // "作成" would otherwise hand off an empty target.
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, false, ""}));
+    PickFile("C:\\a.txt");
+    Click(IdPickFolder);
+    EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\a.txt"}));
+}
+
+TEST_F(AddItemWindowTest, CreateWritesTheHandOffOnceAndEnds) {
+    const std::string longest = "C:\\" + std::string(255, 'x');  // 258 bytes, the most
+    const struct Case {
+        const char* what;
+        int kind;
+        std::optional<std::string> file;    // picked through the file dialog
+        std::optional<std::string> folder;  // through the folder browser
+        std::string expected;
+    } cases[] = {
+        {"file with blanks", 1, "C:\\My Files\\報告 書.txt", {}, "C:\\My Files\\報告 書.txt"},
+        {"longest file path", 1, longest, {}, longest},
+        {"folder", 1, {}, "C:\\windows", "C:\\windows"},
+        {"drive root", 1, {}, "C:\\", "C:\\"},
+        {"my documents", 2, {}, {}, "$$MYDOCUMENTS"},
+        {"shut down after a pick", 3, "C:\\a.txt", {}, "$$SHUTDOWN"},
+        {"reboot", 4, {}, {}, "$$REBOOT"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            EndToolWindow();
+            WriteFileBytes(install_.settingsPath, kFixture);
+            Start();
+        }
+        first = false;
+        if (c.file || c.folder) SelectKind(1);
+        if (c.file) PickFile(*c.file);
+        if (c.folder) PickFolder(*c.folder);
+        if (c.kind != 1) SelectKind(c.kind);
+        ASSERT_TRUE(IsWindowEnabled(Control(IdCreate)));
+        Click(IdCreate);
+        EXPECT_EQ(Settings(), FileWithHandOff(c.expected));
+        EXPECT_TRUE(ToolClosed());
+        EXPECT_TRUE(QuitPosted());
+        EXPECT_TRUE(IsWindow(MainWindow()));  // left to the process's end
+        // Nothing is written after the hand-off, whatever follows.
+        DeleteFileA(install_.settingsPath.c_str());
+        Click(IdCreate);
+        DestroyWindow(MainWindow());
+        EXPECT_FALSE(FileExists(install_.settingsPath));
+    }
+}
+
+TEST_F(AddItemWindowTest, CreateWithNothingToHandOffIsIgnored) {
+    // Reachable only by a WM_COMMAND sent to the disabled button.
+    Click(IdCreate);  // the empty entry
+    SelectKind(1);
+    Click(IdCreate);  // a file kind without a pick
+    EXPECT_FALSE(ToolClosed());
+    EXPECT_FALSE(QuitPosted());
+    EXPECT_EQ(Settings(), FileWithHandOff(std::nullopt));
+}
+
+TEST_F(AddItemWindowTest, CancelAndCloseBoxLeaveNoHandOff) {
+    PickFile("C:\\a.txt");
+    SelectKind(2);
+    Click(IdCancel);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(QuitPosted());
+    EXPECT_TRUE(IsWindow(MainWindow()));
+    EXPECT_EQ(Settings(), FileWithHandOff(std::nullopt));
+
+    EndToolWindow();
+    WriteFileBytes(install_.settingsPath, kFixture);
+    Start();
+    SelectKind(4);
+    SendMessageA(MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(MainWindow()));
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(QuitPosted());
+    EXPECT_EQ(Settings(), FileWithHandOff(std::nullopt));
+}
+
+TEST_F(AddItemWindowTest, WithoutASettingsFileCreateMakesOne) {
+    EndToolWindow();
+    DeleteFileA(install_.settingsPath.c_str());
+    Start();
+    SelectKind(3);
+    Click(IdCreate);
+    EXPECT_EQ(Settings(), "[Launcher]\r\ntmpAddItemNum=\"$$SHUTDOWN\"\r\n");
+}
+
+}  // namespace
