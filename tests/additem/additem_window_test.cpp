@@ -207,6 +207,40 @@ TEST_F(AddItemWindowTest, OpensNarrowWithTheEmptyEntryAndNoHandOff) {
     EXPECT_EQ(Settings(), FileWithHandOff(std::nullopt));
 }
 
+// The width alone decides what can be seen: the narrow window shows the
+// label, the kind list and the two buttons, the wide one the file group too.
+TEST_F(AddItemWindowTest, WidthShowsOrHidesTheFileGroup) {
+    auto rectOf = [](WORD id) {
+        RECT rect{};
+        GetWindowRect(Control(id), &rect);
+        MapWindowPoints(nullptr, MainWindow(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    RECT client{};
+    GetClientRect(MainWindow(), &client);
+    for (WORD id : {IdKindLabel, IdKindList, IdCreate, IdCancel}) {
+        SCOPED_TRACE(id);
+        EXPECT_LE(rectOf(id).right, client.right);
+        EXPECT_LE(rectOf(id).bottom, client.bottom);
+    }
+    for (WORD id : {IdFileGroup, IdPathEdit, IdPickFile, IdPickFolder}) {
+        SCOPED_TRACE(id);
+        EXPECT_GE(rectOf(id).left, client.right);
+        EXPECT_TRUE(IsWindowVisible(Control(id)));
+        EXPECT_TRUE(IsWindowEnabled(Control(id)));
+    }
+    EXPECT_TRUE(GetWindowLongA(Control(IdPathEdit), GWL_STYLE) & ES_READONLY);
+    EXPECT_EQ(GetWindowLongA(Control(IdKindList), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+
+    SelectKind(1);
+    GetClientRect(MainWindow(), &client);
+    for (WORD id : {IdFileGroup, IdPathEdit, IdPickFile, IdPickFolder}) {
+        SCOPED_TRACE(id);
+        EXPECT_LE(rectOf(id).right, client.right);
+        EXPECT_LE(rectOf(id).bottom, client.bottom);
+    }
+}
+
 TEST_F(AddItemWindowTest, KindChangesSetSizeCreateAndPath) {
     const std::string picked = "C:\\windows\\notepad.exe";
     const struct Step {
