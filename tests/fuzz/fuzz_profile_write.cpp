@@ -1,0 +1,106 @@
+// Any bytes as Sidebin.ini, then one write or removal: the written key reads
+// back as the value, a removed key as the default (unless the section held it
+// twice), every other name the file mentions reads as before, and every line
+// but the changed one stays byte for byte.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/ini_profile.h"
+#include "profile_probe.h"
+
+namespace {
+
+// The lines of a file, each with its line break (CR LF, LF or CR).
+std::vector<std::string_view> Lines(std::string_view file) {
+    std::vector<std::string_view> lines;
+    std::size_t pos = 0;
+    while (pos < file.size()) {
+        std::size_t end = file.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = file.size();
+        else end += (file[end] == '\r' && end + 1 < file.size() && file[end + 1] == '\n') ? 2 : 1;
+        lines.push_back(file.substr(pos, end - pos));
+        pos = end;
+    }
+    return lines;
+}
+
+// How many lines of `before` are gone or changed in `after`, and how many
+// lines of `after` are new: both files are cut to the lines they share at
+// their beginning and at their end.
+void ChangedLines(std::string_view before, std::string_view after, std::size_t& gone,
+                  std::size_t& added) {
+    std::vector<std::string_view> a = Lines(before), b = Lines(after);
+    std::size_t head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head &&
+           a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
+        ++tail;
+    }
+    gone = a.size() - head - tail;
+    added = b.size() - head - tail;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    bool remove = input.ConsumeBool();
+    std::string section = fuzz::Name(input.ConsumeRandomLengthString(24));
+    std::string key = fuzz::Name(input.ConsumeRandomLengthString(24));
+    // A value as a tool writes it: quoted by the store, on one line.
+    std::string raw = input.ConsumeRandomLengthString(700);
+    std::string value;
+    for (char c : raw) {
+        if (c != '\r' && c != '\n' && c != '\0') value += c;
+    }
+    value = "\"" + value + "\"";
+    std::string file = input.ConsumeRemainingBytesAsString();
+
+    std::string changed = remove ? ini::WriteProfile(file, section, key, std::nullopt)
+                                 : ini::WriteProfile(file, section, key, value);
+
+    std::string back = ini::ReadProfile(changed, section, key, "fallback", 512);
+    std::size_t gone = 0, added = 0;
+    ChangedLines(file, changed, gone, added);
+    if (remove) {
+        // One line goes, or none when the key was not there.
+        if (added != 0 || gone > 1) std::abort();
+        if (gone == 0 && changed != file) std::abort();
+        // Only a second line of the same key in the section can still be read.
+        if (back != "fallback" && gone == 0) std::abort();
+    } else {
+        std::string expected = value.substr(1, value.size() - 2).substr(0, 511);
+        if (back != expected) std::abort();
+        // The key's line is replaced, or a line is added (with a header and
+        // the line break of an unended last line, at most three lines); a
+        // key that already held the value leaves the file as it was.
+        if (changed == file) {
+            if (ini::ReadProfile(file, section, key, "fallback", 512) != expected) std::abort();
+        } else if (gone > 1 || added > 3 || added == 0) {
+            std::abort();
+        }
+    }
+
+    // Nothing but the key changes for a reader.
+    for (const auto& [s, k] : fuzz::NamesIn(file)) {
+        if (fuzz::SameAscii(fuzz::TrimBlanks(s), section) && fuzz::SameAscii(fuzz::TrimBlanks(k), key)) {
+            continue;
+        }
+        if (ini::ReadProfile(file, s, k, "fallback", 512) !=
+            ini::ReadProfile(changed, s, k, "fallback", 512)) {
+            std::abort();
+        }
+    }
+
+    // Writing the same value again changes nothing.
+    if (!remove && ini::WriteProfile(changed, section, key, value) != changed) std::abort();
+    return 0;
+}
