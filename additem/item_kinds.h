@@ -6,7 +6,6 @@
 // results to its controls and the settings file.
 
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "common/bounded_text.h"
