@@ -1,0 +1,124 @@
+// The real fileropt.exe in a demo install, driven from outside as a user
+// would: the real file dialog, keys on the list, the buttons, OK.
+#include <windows.h>
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileropt/fileropt.h"
+#include "tests/support/win_support.h"
+
+namespace {
+
+constexpr DWORD kTimeout = 20000;
+
+std::string ReadSetting(const std::string& file, const char* section, const char* key) {
+    char value[1024] = {};
+    GetPrivateProfileStringA(section, key, "<absent>", value, sizeof value, file.c_str());
+    return value;
+}
+
+// Posted, as a click is: the tool's handler may open a modal dialog.
+void PostClick(HWND main, WORD id) {
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, id)));
+}
+
+void PressKey(HWND window, UINT key) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, WM_KEYDOWN, key, 1, SMTO_ABORTIFHUNG, kTimeout, &result);
+    SendMessageTimeoutA(window, WM_KEYUP, key, 0xC0000001, SMTO_ABORTIFHUNG, kTimeout, &result);
+}
+
+// A click handled before this returns (for buttons that open no dialog).
+void SendClick(HWND main, WORD id) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(GetDlgItem(main, id)), SMTO_ABORTIFHUNG, kTimeout,
+                        &result);
+}
+
+BOOL CALLBACK FindEdit(HWND window, LPARAM found) {
+    char cls[16] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Edit") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The file name field of the open dialog: an edit of its own, or the edit
+// inside the file name combo box (a ComboBoxEx holding a combo box).
+HWND FileNameField(HWND dialog) {
+    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
+    HWND edit = nullptr;
+    if (HWND combo = GetDlgItem(dialog, cmb13)) {
+        EnumChildWindows(combo, FindEdit, reinterpret_cast<LPARAM>(&edit));
+    }
+    return edit;
+}
+
+bool WaitUntil(bool (*done)(HWND), HWND window) {
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kTimeout; Sleep(50)) {
+        if (done(window)) return true;
+    }
+    return false;
+}
+
+TEST(FileroptProgramTest, AddThroughTheDialogMoveDeleteAndOkLeaveTheExpectedFile) {
+    TempFolder temp("fileropt-program");
+    InstallLayout install(temp.Path());
+    std::string exe = install.InstallTool("fileropt.exe");
+    ASSERT_TRUE(FileExists(exe));
+    std::string viewer = temp.Path() + "viewer.exe";
+    WriteFileBytes(viewer, "MZ");
+    WriteFileBytes(install.settingsPath,
+                   "[Window]\r\nSkinPath=\"C:\\Skins\\\"\r\n"
+                   "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n"
+                   "[OpenWith]\r\n1=\"\"C:\\Tools\\a.exe\"\"\r\n2=\"\"C:\\Tools\\b.exe\"\"\r\n");
+
+    ToolProcess tool(exe, "\"" + exe + "\"");
+    HWND main = tool.WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(WindowTextOf(main), "ファイラ　オプション");
+    HWND list = GetDlgItem(main, IdOpenWithList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+
+    // 追加: the real open dialog, a program typed into it, OK.
+    PostClick(main, IdAddProgram);
+    HWND dialog = WaitForTopWindow(tool.ProcessId(), "実行ファイルを選択");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(main));
+    HWND field = nullptr;
+    for (DWORD start = GetTickCount(); !field && GetTickCount() - start < kTimeout; Sleep(50)) {
+        field = FileNameField(dialog);
+    }
+    ASSERT_NE(field, nullptr);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(viewer.c_str()));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    // The row is added before the window is enabled again.
+    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(w) != FALSE; }, main));
+    EXPECT_EQ(ReadSetting(install.settingsPath, "OpenWith", "3"), "\"" + viewer + "\"");
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+
+    // The new last row up one place, then the first row deleted.
+    PressKey(list, VK_END);
+    SendClick(main, IdMoveUp);
+    EXPECT_EQ(ReadSetting(install.settingsPath, "OpenWith", "2"), "\"" + viewer + "\"");
+    PressKey(list, VK_HOME);
+    SendClick(main, IdRemoveEntry);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+
+    SendClick(main, IdOk);
+    EXPECT_EQ(tool.WaitForExit(), 0u);
+    EXPECT_EQ(ReadFileBytes(install.settingsPath),
+              "[Window]\r\nSkinPath=\"C:\\Skins\\\"\r\n"
+              "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n"
+              "[OpenWith]\r\n1=\"\"" + viewer + "\"\"\r\n2=\"\"C:\\Tools\\b.exe\"\"\r\n");
+}
+
+}  // namespace
