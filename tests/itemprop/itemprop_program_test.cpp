@@ -1,0 +1,274 @@
+// The real itemprop.exe in an install under C:\, started by this driver with
+// the command line the launcher gives it, driven through its window and the
+// platform's own folder browser, and judged by the Sidebin.ini it leaves.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/win_support.h"
+
+namespace {
+
+constexpr WORD kNameField = 1000;
+constexpr WORD kWorkingFolderField = 1010;
+constexpr WORD kWorkingFolderChoose = 1011;
+constexpr WORD kOk = 1016;
+
+// The settings file as the profile functions leave it after their writes:
+// Wine writes the whole file again, one line per key, CRLF line ends.
+const char kInitial[] =
+    "[Window]\r\n"
+    "SkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
+    "[ItemPath]\r\n"
+    "7=\"C:\\windows\\notepad.exe\"\r\n"
+    "8=\"$$SHUTDOWN\"\r\n"
+    "[ItemName]\r\n"
+    "7=\"メモ帳\"\r\n"
+    "[ItemCommandLine]\r\n"
+    "7=\"/a\"\r\n";
+
+std::string RemoteText(HANDLE process, const void* remote, std::size_t size) {
+    std::string text(size, '\0');
+    SIZE_T got = 0;
+    ReadProcessMemory(process, remote, text.data(), size, &got);
+    text.resize(text.find('\0') == std::string::npos ? got : text.find('\0'));
+    return text;
+}
+
+// A tree view of another process: its items' texts are read through memory
+// of that process, since TVM_GETITEMA carries pointers.
+class RemoteTree {
+public:
+    RemoteTree(HWND tree, DWORD processId) : tree_(tree) {
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                               processId);
+        memory_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, 4096,
+                                                    MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~RemoteTree() {
+        VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+        CloseHandle(process_);
+    }
+    RemoteTree(const RemoteTree&) = delete;
+    RemoteTree& operator=(const RemoteTree&) = delete;
+
+    std::string Text(HTREEITEM item) {
+        TVITEMA request{};
+        request.mask = TVIF_TEXT;
+        request.hItem = item;
+        request.pszText = memory_ + 1024;
+        request.cchTextMax = 1024;
+        WriteProcessMemory(process_, memory_, &request, sizeof request, nullptr);
+        SendMessageA(tree_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory_));
+        return RemoteText(process_, memory_ + 1024, 1024);
+    }
+    HTREEITEM Next(HTREEITEM item, UINT relation) {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageA(tree_, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+    }
+    std::vector<HTREEITEM> Children(HTREEITEM item) {
+        SendMessageA(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+        std::vector<HTREEITEM> children;
+        for (HTREEITEM child = Next(item, TVGN_CHILD); child; child = Next(child, TVGN_NEXT)) {
+            children.push_back(child);
+        }
+        return children;
+    }
+    // The first item, breadth first down to `depth` levels, whose text holds `part`.
+    HTREEITEM Find(const std::string& part, int depth, std::string& seen) {
+        std::vector<HTREEITEM> level;
+        for (HTREEITEM root = Next(nullptr, TVGN_ROOT); root; root = Next(root, TVGN_NEXT)) {
+            level.push_back(root);
+        }
+        for (int d = 0; d <= depth && !level.empty(); ++d) {
+            std::vector<HTREEITEM> below;
+            for (HTREEITEM item : level) {
+                std::string text = Text(item);
+                seen += "[" + text + "]";
+                if (text.find(part) != std::string::npos) return item;
+                if (d < depth) {
+                    for (HTREEITEM child : Children(item)) below.push_back(child);
+                }
+            }
+            level = below;
+        }
+        return nullptr;
+    }
+    void Select(HTREEITEM item) {
+        SendMessageA(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    }
+
+private:
+    HWND tree_;
+    HANDLE process_;
+    char* memory_;
+};
+
+struct DialogSearch {
+    DWORD processId;
+    HWND exclude;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<DialogSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char cls[64] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    if (owner == search->processId && window != search->exclude && IsWindowVisible(window) &&
+        lstrcmpA(cls, "#32770") == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The process's visible dialog window, once it is there.
+HWND WaitForDialog(DWORD processId, HWND exclude) {
+    for (int i = 0; i < 400; ++i) {
+        DialogSearch search{processId, exclude, nullptr};
+        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// A control's text in another process: GetWindowTextA would give only the
+// window name the system keeps, not the edit's contents.
+std::string FieldText(HWND window, WORD id) {
+    char text[1024] = {};
+    SendMessageA(GetDlgItem(window, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::string ProfileValue(const std::string& file, const char* section, const char* key) {
+    char text[1024] = {};
+    GetPrivateProfileStringA(section, key, "(absent)", text, sizeof text, file.c_str());
+    return text;
+}
+
+class ItempropProgramTest : public ::testing::Test {
+protected:
+    // The launcher's folder lies on C:, as on a user's machine.
+    std::string root = "C:\\sb-itemprop-" + std::to_string(GetCurrentProcessId()) + "\\";
+    InstallLayout install{root};
+    std::string exe;
+
+    void SetUp() override {
+        exe = install.InstallTool("itemprop.exe");
+        ASSERT_TRUE(FileExists(exe)) << exe;
+        WriteFileBytes(install.settingsPath, kInitial);
+    }
+    void TearDown() override { RemoveTree(root); }
+};
+
+TEST_F(ItempropProgramTest, StaysASmallProgramOfSystemLibraries) {
+    HANDLE file = CreateFileA(exe.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD size = GetFileSize(file, nullptr);
+    CloseHandle(file);
+    EXPECT_LT(size, 64u * 1024u);
+}
+
+TEST_F(ItempropProgramTest, EditedNameIsSavedByOkAndTheToolExitsWithZero) {
+    ToolProcess tool(exe, "\"" + exe + "\" 7");
+    ASSERT_TRUE(tool.Started());
+    HWND window = tool.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowTextOf(window), "プロパティ");
+    HWND name = GetDlgItem(window, kNameField);
+    EXPECT_EQ(FieldText(window, kNameField), "メモ帳");
+    SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ノート"));
+    SendMessageA(GetDlgItem(window, kOk), BM_CLICK, 0, 0);
+    EXPECT_EQ(tool.WaitForExit(), 0u);
+    const std::string expected =
+        "[Window]\r\n"
+        "SkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
+        "[ItemPath]\r\n"
+        "7=\"C:\\windows\\notepad.exe\"\r\n"
+        "8=\"$$SHUTDOWN\"\r\n"
+        "[ItemName]\r\n"
+        "7=\"ノート\"\r\n"
+        "[ItemCommandLine]\r\n"
+        "7=\"/a\"\r\n";
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), expected);
+}
+
+TEST_F(ItempropProgramTest, CloseBoxSavesLikeOk) {
+    ToolProcess tool(exe, "\"" + exe + "\" 7");
+    HWND window = tool.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    // The name back to the default name ("notepad", ignoring case) removes it.
+    SendMessageA(GetDlgItem(window, kNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("NotePad"));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tool.WaitForExit(), 0u);
+    const std::string expected =
+        "[Window]\r\n"
+        "SkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
+        "[ItemPath]\r\n"
+        "7=\"C:\\windows\\notepad.exe\"\r\n"
+        "8=\"$$SHUTDOWN\"\r\n"
+        "[ItemName]\r\n"
+        "[ItemCommandLine]\r\n"
+        "7=\"/a\"\r\n";
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), expected);
+}
+
+// The platform's own folder browser: the driver finds it, picks a folder in
+// its tree and presses OK; the folder is written at once, before the window
+// closes.
+TEST_F(ItempropProgramTest, WorkingFolderFromTheRealFolderBrowser) {
+    std::string picked = root + "作業";
+    MakeFolders(picked);
+    ToolProcess tool(exe, "\"" + exe + "\" 7");
+    HWND window = tool.WaitForWindow();
+    ASSERT_NE(window, nullptr);
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(kWorkingFolderChoose, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, kWorkingFolderChoose)));
+    HWND browser = WaitForDialog(tool.ProcessId(), window);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(window)) << "the main window is disabled meanwhile";
+    HWND treeWindow = FindChildByClass(browser, "SysTreeView32");
+    ASSERT_NE(treeWindow, nullptr);
+    {
+        RemoteTree tree(treeWindow, tool.ProcessId());
+        std::string seen;
+        HTREEITEM drive = tree.Find("C:", 2, seen);
+        ASSERT_NE(drive, nullptr) << seen;
+        std::string installName = root.substr(3, root.size() - 4);
+        HTREEITEM folder = nullptr;
+        for (HTREEITEM child : tree.Children(drive)) {
+            if (tree.Text(child) == installName) folder = child;
+        }
+        ASSERT_NE(folder, nullptr) << installName;
+        HTREEITEM target = nullptr;
+        for (HTREEITEM child : tree.Children(folder)) {
+            if (tree.Text(child) == "作業") target = child;
+        }
+        ASSERT_NE(target, nullptr);
+        tree.Select(target);
+        HTREEITEM selected = tree.Next(nullptr, TVGN_CARET);
+        EXPECT_EQ(tree.Text(selected), "作業");
+    }
+    HWND ok = GetDlgItem(browser, IDOK);
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    SendMessageA(ok, BM_CLICK, 0, 0);
+    // The field is filled right after the write.
+    for (int i = 0; i < 100 && FieldText(window, kWorkingFolderField) != picked; ++i) Sleep(50);
+    EXPECT_EQ(FieldText(window, kWorkingFolderField), picked);
+    EXPECT_EQ(ProfileValue(install.settingsPath, "ItemWorkingFolder", "7"), picked);
+    EXPECT_TRUE(IsWindowEnabled(window));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tool.WaitForExit(), 0u);
+    EXPECT_EQ(ProfileValue(install.settingsPath, "ItemWorkingFolder", "7"), picked);
+    EXPECT_EQ(ProfileValue(install.settingsPath, "ItemName", "7"), "メモ帳");
+}
+
+}  // namespace
