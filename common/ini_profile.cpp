@@ -183,9 +183,13 @@ struct Parsed {
     }
 };
 
-// The line break to use for lines we add: the file's own (its first one), or
-// CR LF in a file that has none yet.
-std::string_view LineBreakOf(std::string_view file) {
+// The line break for a line we add: that of the line it follows, so a file of
+// mixed line breaks stays as it is around the change; else the file's first
+// one, or CR LF in a file that has none yet.
+std::string_view LineBreakAfter(std::string_view file, const Line* previous) {
+    if (previous && previous->next > previous->end) {
+        return file.substr(previous->end, previous->next - previous->end);
+    }
     std::size_t at = file.find_first_of("\r\n");
     if (at == npos) return "\r\n";
     if (file[at] == '\n') return "\n";
@@ -249,7 +253,6 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
         return out;
     }
 
-    std::string_view lineBreak = LineBreakOf(file);
     if (at != npos) {
         // The key's line keeps its name as the file spells it and its line
         // break; only what follows the name changes.
@@ -265,15 +268,19 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
         for (std::size_t i = s->first; i < s->last; ++i) {
             if (parsed.lines[i].kind != Kind::Empty) after = i;
         }
-        std::size_t insertAt = after == npos ? 0 : parsed.lines[after].next;
+        const Line* previous = after == npos ? nullptr : &parsed.lines[after];
+        std::string_view lineBreak = LineBreakAfter(file, previous);
+        std::size_t insertAt = previous ? previous->next : 0;
         out.append(file.substr(0, insertAt));
-        if (after != npos && parsed.lines[after].next == parsed.lines[after].end) {
+        if (previous && previous->next == previous->end) {
             out.append(lineBreak);  // the last line had no line break of its own
         }
         out.append(keyName).append("=").append(*value).append(lineBreak);
         out.append(file.substr(insertAt));
         return out;
     }
+    std::string_view lineBreak =
+        LineBreakAfter(file, parsed.lines.empty() ? nullptr : &parsed.lines.back());
     out.append(file);
     if (!file.empty() && file.back() != '\n' && file.back() != '\r') out.append(lineBreak);
     out.append("[").append(sectionName).append("]").append(lineBreak);

@@ -227,6 +227,8 @@ TEST(ProfileWrite, AddsKeysAndSections) {
         {"section at the end", "[S]\r\nk=v\r\n", "T", "j", "w", "[S]\r\nk=v\r\n[T]\r\nj=w\r\n"},
         {"in the file's line breaks", "[S]\nk=v\n", "T", "j", "w", "[S]\nk=v\n[T]\nj=w\n"},
         {"CR file", "[S]\rk=v\r", "S", "j", "w", "[S]\rk=v\rj=w\r"},
+        {"mixed: the break of the line before", "[S]\r\nk=v\n[T]\r\n", "S", "j", "w",
+         "[S]\r\nk=v\nj=w\n[T]\r\n"},
         {"section after a last line without break", "[S]\r\nk=v", "T", "j", "w",
          "[S]\r\nk=v\r\n[T]\r\nj=w\r\n"},
         {"a key with = reads back as another key", "[S]\r\n", "S", "a=b", "1", "[S]\r\na=b=1\r\n"},
