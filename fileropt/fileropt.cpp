@@ -133,8 +133,9 @@ void TakeDropsOnList(WORD id) {
 void Load() {
     g_tool.settings.LocateSettingsFile();
     g_tool.settings.SetSection(section::Filer);
-    // An absent key shows as the empty text.
-    PathText folder(g_tool.settings.ReadValue(key::RootFolder, nullptr));
+    // An absent key shows as the empty text. The value is shown as read;
+    // only storing it again cuts it to a path buffer.
+    ValueText folder(g_tool.settings.ReadValue(key::RootFolder, nullptr));
     SetControlText(IdRootFolder, folder.c_str());
     g_tool.list.LoadList();
 }

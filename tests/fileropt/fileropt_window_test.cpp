@@ -267,6 +267,14 @@ TEST_F(FileroptWindowTest, OkAndTheCloseBoxStoreTheSameFolderOnce) {
     }
 }
 
+TEST_F(FileroptWindowTest, AnOverlongStoredFolderIsShownAsReadAndStoredInAPathBuffer) {
+    std::string folder = "C:\\" + std::string(300, 'f') + "\\";
+    Start("[Filer]\r\nRootFolder=\"" + folder + "\"\r\n");
+    EXPECT_EQ(ControlText(IdRootFolder), folder);
+    Click(IdOk);
+    EXPECT_EQ(Setting("Filer", "RootFolder"), folder.substr(0, 259));
+}
+
 TEST_F(FileroptWindowTest, ResizingLeavesEveryControlInPlace) {
     Start(kTwoEntries);
     std::vector<RECT> before;
