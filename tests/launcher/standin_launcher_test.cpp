@@ -1,0 +1,137 @@
+// The stand-in launcher itself: its record of each start, and its window
+// starting the real tools with the launcher's command lines.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/launcher_contract.h"
+#include "tests/support/win_support.h"
+
+namespace {
+
+std::string StandInPath() {
+    std::string tools = DistToolsFolder();  // ends with "tools\"
+    return tools.substr(0, tools.size() - 6) + "dev\\Sidebin.exe";
+}
+
+struct TopSearch {
+    DWORD processId;  // 0: any process
+    const char* cls;
+    const char* caption;  // null: any
+    HWND found;
+};
+
+BOOL CALLBACK MatchTop(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<TopSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char text[256] = {};
+    GetClassNameA(window, text, sizeof text);
+    if ((search->processId && owner != search->processId) || !IsWindowVisible(window) ||
+        lstrcmpA(text, search->cls) != 0) {
+        return TRUE;
+    }
+    GetWindowTextA(window, text, sizeof text);
+    if (search->caption && lstrcmpA(text, search->caption) != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND WaitForTop(DWORD processId, const char* cls, const char* caption, DWORD timeoutMs = 20000) {
+    DWORD start = GetTickCount();
+    do {
+        TopSearch search{processId, cls, caption, nullptr};
+        EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+std::string TextOf(HWND window) {
+    std::string text(8192, '\0');
+    LRESULT n = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+template <class Condition>
+bool WaitUntil(Condition condition, DWORD timeoutMs = 20000) {
+    DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+void PostClick(HWND window, WORD id) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+// Control identifiers of the stand-in's window.
+constexpr WORD kItems = 100, kSetup = 104, kRestart = 106, kReport = 107;
+
+class StandInLauncher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CopyFileA(StandInPath().c_str(), launcher_.c_str(), FALSE));
+        for (const char* tool : {"setupinfo.exe", "restart.exe"}) layout_.InstallTool(tool);
+        WritePrivateProfileStringA("ItemPath", "1", "\"C:\\windows\\notepad.exe\"", layout_.settingsPath.c_str());
+        WritePrivateProfileStringA("ItemPath", "2", "\"$$SHUTDOWN\"", layout_.settingsPath.c_str());
+    }
+    TempFolder temp_{"standin"};
+    InstallLayout layout_{temp_.Path()};
+    std::string launcher_ = layout_.programFolder + "Sidebin.exe";
+    std::string record_ = layout_.programFolder + "Sidebin.record.txt";
+};
+
+TEST_F(StandInLauncher, WithParametersRecordsThemAndEnds) {
+    ToolProcess process(launcher_, "\"" + launcher_ + "\" -a \"b c\"");
+    EXPECT_EQ(process.WaitForExit(), 0u);
+    std::string record = ReadFileBytes(record_);
+    EXPECT_NE(record.find("CommandLine=\"" + launcher_ + "\" -a \"b c\"\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("Parameters=-a \"b c\"\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("UseShowWindow=0\r\n"), std::string::npos) << record;
+}
+
+TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
+    ToolProcess process(launcher_, "\"" + launcher_ + "\"");
+    HWND window = WaitForTop(process.ProcessId(), "SidebinStandIn", nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SendMessageA(GetDlgItem(window, kItems), LB_GETCOUNT, 0, 0), 2);
+
+    // setupinfo in setup mode: the version text with "F".
+    PostClick(window, kSetup);
+    HWND setup = WaitForTop(0, "NORMAL0", "初期設定");
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(TextOf(GetDlgItem(setup, 1007)), "1.00");
+    EXPECT_FALSE(IsWindowEnabled(window));  // waiting for the tool
+    PostClick(setup, 1004);                 // 完了 ends it (nothing chosen)
+    std::string setupLine(
+        ToolCommandLine(layout_.toolsFolder + "setupinfo.exe", std::string("1.00") + SetupModeSuffix).View());
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(window, kReport)).starts_with(setupLine); }))
+        << TextOf(GetDlgItem(window, kReport));
+    std::string report = TextOf(GetDlgItem(window, kReport));
+    EXPECT_NE(report.find("終了コード 0"), std::string::npos) << report;
+    EXPECT_NE(report.find("(変更なし)"), std::string::npos) << report;
+
+    // restart starts this install's Sidebin.exe again, hidden, with its text.
+    DeleteFileA(record_.c_str());
+    PostClick(window, kRestart);
+    std::string restartLine(ToolCommandLine(layout_.toolsFolder + "restart.exe", "/restarted").View());
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(window, kReport)).starts_with(restartLine); }))
+        << TextOf(GetDlgItem(window, kReport));
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(record_); }));
+    std::string record = ReadFileBytes(record_);
+    EXPECT_NE(record.find("Parameters=/restarted\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("ShowWindow=0\r\n"), std::string::npos) << record;
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(process.WaitForExit(), 0u);
+}
+
+}  // namespace
