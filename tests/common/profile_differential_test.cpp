@@ -1,0 +1,202 @@
+// Our own reader and writer against the real profile functions: the same
+// random sequences of writes, removals and reads on two files, one kept by
+// each, must read the same at every step. The real functions also read our
+// file, so what our writer leaves is what the platform sees.
+#include "common/ini_profile.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/win_support.h"
+
+namespace {
+
+std::string Printable(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c > 0x7E) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else out += static_cast<char>(c);
+    }
+    return out;
+}
+
+// Pieces of names and values: blanks, quotes, the format's own signs, case
+// variants and code page 932 text (表 and ソ end in 0x5C; ア and ヂ differ
+// only in a second byte that is an ASCII letter).
+const char* const kNamePieces[] = {"k", "K", "a", "A", "S", "s", "表", "ア", "ヂ", "あ", " ",
+                                   "\t", "=", ";", "[", "]", "\"", "'", "x y"};
+const char* const kValuePieces[] = {"v", "V", " ", "\t", "\"", "'", "=", ";", "[", "]",
+                                    "表", "ソ", "あ", "C:\\x.exe", "\\", "a b"};
+const char* const kDefaults[] = {"d", "  d  ", "\"q\"", "", "'", "表"};
+
+// Files a sequence starts from: none, and some a user or an older tool may
+// have left (comments, blanks, lines without "=", duplicates, LF lines).
+const char* const kStartFiles[] = {
+    nullptr,
+    "",
+    "; Sidebin settings\r\n\r\n[S]\r\n  k =  v1 \r\nno equals sign\r\n\r\n[A]\r\nj=\"q\"\r\n",
+    "[A]\r\nk=1\r\n[a]\r\nk=2\r\nj=3\r\n[S]\r\n;k=c\r\nK=4\r\nk=5\r\n",
+    "[S]\nk=lf\n\n[A]\nj=\"\"\"\n",
+    "k=before any section\r\n[ S ]\r\nk='one'\r\n[S]\r\nj=two\r\n",
+};
+
+class Sequence {
+public:
+    explicit Sequence(unsigned seed) : random_(seed) {
+        // A few names per sequence, so that the steps meet the same keys
+        // again; "S", "A", "k" and "j" are those of the start files.
+        sections_ = {"S", "A"};
+        keys_ = {"k", "j"};
+        while (sections_.size() < 4) sections_.push_back(Name());
+        while (keys_.size() < 5) keys_.push_back(Name());
+    }
+
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    // The name as a caller may spell it: case changed, blanks around it.
+    std::string Variant(const std::string& name) {
+        std::string out = name;
+        if (Pick(3) == 0) {
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                unsigned char c = static_cast<unsigned char>(out[i]);
+                if (c >= 0x81 && (c <= 0x9F || c >= 0xE0)) {
+                    ++i;  // never fold the second byte of a double-byte character
+                } else if (std::isalpha(c)) {
+                    out[i] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+                }
+            }
+        }
+        if (Pick(5) == 0) out = " " + out;
+        if (Pick(5) == 0) out += "\t";
+        return out;
+    }
+    std::string Section() { return Variant(sections_[Pick(static_cast<int>(sections_.size()))]); }
+    std::string Key() { return Variant(keys_[Pick(static_cast<int>(keys_.size()))]); }
+
+    std::string Value() {
+        std::string value;
+        int pieces = Pick(6);
+        for (int i = 0; i < pieces; ++i) value += kValuePieces[Pick(static_cast<int>(std::size(kValuePieces)))];
+        if (Pick(3) == 0) value = "\"" + value + "\"";  // as SettingsFile writes it
+        return value;
+    }
+    std::string Default() { return kDefaults[Pick(static_cast<int>(std::size(kDefaults)))]; }
+
+    const std::vector<std::string>& Sections() const { return sections_; }
+    const std::vector<std::string>& Keys() const { return keys_; }
+
+private:
+    // One to three pieces, not blank only (a name of blanks is the empty name).
+    std::string Name() {
+        for (;;) {
+            std::string name;
+            int pieces = 1 + Pick(3);
+            for (int i = 0; i < pieces; ++i) name += kNamePieces[Pick(static_cast<int>(std::size(kNamePieces)))];
+            if (name.find_first_not_of(" \t") != std::string::npos) return name;
+        }
+    }
+
+    std::mt19937 random_;
+    std::vector<std::string> sections_, keys_;
+};
+
+std::string RealRead(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& fallback) {
+    char out[512];
+    DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), out,
+                                       sizeof out, file.c_str());
+    return std::string(out, n);
+}
+
+std::string OwnRead(const std::string& file, const std::string& section, const std::string& key,
+                    const std::string& fallback) {
+    char out[512];
+    unsigned n = OwnProfile().read(section.c_str(), key.c_str(), fallback.c_str(), out, sizeof out,
+                                   file.c_str());
+    return std::string(out, n);
+}
+
+void RealWrite(const std::string& file, const std::string& section, const std::string& key,
+               const char* value) {
+    WritePrivateProfileStringA(section.c_str(), key.c_str(), value, file.c_str());
+    // Wine keeps the file's contents in memory between calls; flushing makes
+    // its next read parse the file again, as Windows does.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+}
+
+TEST(ProfileDifferential, OwnBackendReadsLikeTheRealFunctions) {
+    TempFolder folder("sbdiff");
+    int compared = 0;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        Sequence sequence(seed);
+        std::string real = folder.Path() + "real" + std::to_string(seed) + ".ini";
+        std::string own = folder.Path() + "own" + std::to_string(seed) + ".ini";
+        const char* start = kStartFiles[seed % std::size(kStartFiles)];
+        if (start) {
+            WriteFileBytes(real, start);
+            WriteFileBytes(own, start);
+        }
+        std::deque<std::string> steps;  // the last few, for the failure message
+        auto check = [&](const std::string& section, const std::string& key,
+                         const std::string& fallback) {
+            std::string want = RealRead(real, section, key, fallback);
+            std::string got = OwnRead(own, section, key, fallback);
+            std::string platformOnOurs = RealRead(own, section, key, fallback);
+            ++compared;
+            if (want == got && want == platformOnOurs) return true;
+            std::string log;
+            for (const std::string& step : steps) log += "  " + step + "\n";
+            ADD_FAILURE() << "seed " << seed << ": read [" << Printable(section) << "] "
+                          << Printable(key) << " default " << Printable(fallback)
+                          << "\n  real functions: " << Printable(want)
+                          << "\n  own backend:    " << Printable(got)
+                          << "\n  real on our file: " << Printable(platformOnOurs)
+                          << "\nlast steps:\n" << log
+                          << "real file: " << Printable(ReadFileBytes(real))
+                          << "\nour file:  " << Printable(ReadFileBytes(own));
+            return false;
+        };
+
+        bool ok = true;
+        for (int step = 0; step < 60 && ok; ++step) {
+            std::string section = sequence.Section();
+            std::string key = sequence.Key();
+            if (sequence.Pick(4) == 0) {
+                steps.push_back("delete [" + Printable(section) + "] " + Printable(key));
+                RealWrite(real, section, key, nullptr);
+                OwnProfile().write(section.c_str(), key.c_str(), nullptr, own.c_str());
+            } else {
+                std::string value = sequence.Value();
+                steps.push_back("write [" + Printable(section) + "] " + Printable(key) + " = " +
+                                Printable(value));
+                RealWrite(real, section, key, value.c_str());
+                OwnProfile().write(section.c_str(), key.c_str(), value.c_str(), own.c_str());
+            }
+            if (steps.size() > 8) steps.pop_front();
+            ok = check(sequence.Section(), sequence.Key(), sequence.Default());
+            if (step % 15 == 14) {
+                for (const std::string& s : sequence.Sections()) {
+                    for (const std::string& k : sequence.Keys()) {
+                        if (ok) ok = check(s, k, "d");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 5000);
+}
+
+}  // namespace
