@@ -32,8 +32,11 @@ void SettingsFile::WriteValue(const char* key, const char* value) {
         return;
     }
     // Room for the longest value a tool holds (511 bytes read back) and its
-    // own quotes, plus the pair added here.
+    // own quotes, plus the pair added here. A longer value is cut before its
+    // closing quote, never the quote itself: without it the value would read
+    // back with the opening quote in front.
     BoundedText<1024> quoted;
-    quoted.Append('"').Append(value).Append('"');
+    std::string_view text(value);
+    quoted.Append('"').Append(text.substr(0, decltype(quoted)::Capacity - 2)).Append('"');
     backend_->write(section_.c_str(), key, quoted.c_str(), path_.c_str());
 }

@@ -131,11 +131,14 @@ TEST_P(SettingsStore, MissingFileSectionOrKeyGivesTheDefault) {
 TEST_P(SettingsStore, LongValuesReadCutTo511) {
     std::string room(510, 'x');
     std::string longer(600, 'y');
+    std::string huge(1500, 'w');  // longer than the room for the quoted text
     store.SetSection(section::ItemCommandLine);
     store.WriteValue("1", room.c_str());
     store.WriteValue("2", longer.c_str());
+    store.WriteValue("4", huge.c_str());
     EXPECT_EQ(store.ReadValue("1", ""), room);
     EXPECT_EQ(store.ReadValue("2", ""), longer.substr(0, 511));
+    EXPECT_EQ(store.ReadValue("4", ""), huge.substr(0, 511)) << "still stored in its quotes";
     if (std::string_view(GetParam().name) == "own") {
         // 511 characters in their quotes fill the buffer exactly. Wine's
         // function loses the last character here (it cuts before removing
