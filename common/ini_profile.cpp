@@ -8,6 +8,9 @@
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
 #include <unistd.h>
 #endif
 
@@ -321,6 +324,10 @@ bool ReplaceFile(const char* path, std::string_view bytes) {
     if (!ok) DeleteFileA(temp.c_str());
     return ok;
 #else
+    // A settings file that is a symbolic link stays one: the file it points
+    // to is the one replaced.
+    char resolved[PATH_MAX];
+    if (realpath(path, resolved)) path = resolved;
     std::string temp = std::string(path) + "." + std::to_string(getpid()) + ".tmp";
     // The new file keeps the old one's permissions.
     mode_t mode = 0644;

@@ -195,6 +195,19 @@ TEST(OwnProfileFile, ReplacesTheFileAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(own.write("Filer", "x", "1", folder.File(fs::path("no") / "such.ini").c_str()));
 }
 
+#ifndef _WIN32
+TEST(OwnProfileFile, ALinkedSettingsFileStaysALink) {
+    ScratchFolder folder;
+    std::string target = folder.File("real.ini");
+    std::string link = folder.File("Sidebin.ini");
+    Save(target, "[Filer]\r\nRootFolder=\"C:\\\"\r\n");
+    fs::create_symlink(target, link);
+    EXPECT_TRUE(OwnProfile().write("Filer", "RootFolder", "\"D:\\\"", link.c_str()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Load(target), "[Filer]\r\nRootFolder=\"D:\\\"\r\n");
+}
+#endif
+
 // ---- damaged files ----
 
 // Where two texts differ: old[p, old.size() - q) became now[p, now.size() - q).
