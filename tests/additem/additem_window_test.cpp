@@ -15,23 +15,21 @@
 namespace {
 
 // A settings file as the profile functions write it (Wine rewrites the whole
-// file in this form, with no blank lines), with a hand-off left
-// by an earlier run among other keys of the same section.
-const std::string kLeftOver = "tmpAddItemNum=\"C:\\old item.txt\"\r\n";
-const std::string kBefore =
+// file in this form, with no blank lines), with a hand-off left by an earlier
+// run among other keys of its section.
+const std::string kHead =
     "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
     "[Launcher]\r\nCount=3\r\n";
-const std::string kAfter =
-    "Style=1\r\n"
-    "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n2=\"$$SHUTDOWN\"\r\n";
-const std::string kFixture = kBefore + kLeftOver + kAfter;
+const std::string kLeftOver = "tmpAddItemNum=\"C:\\old item.txt\"\r\n";
+const std::string kLauncherRest = "Style=1\r\n";
+const std::string kTail = "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n2=\"$$SHUTDOWN\"\r\n";
+const std::string kFixture = kHead + kLeftOver + kLauncherRest + kTail;
 
 // The file once the wizard has run: the old hand-off gone and, after a
 // create, the new one at the end of its section; nothing else touched.
 std::string FileWithHandOff(const std::optional<std::string>& value) {
-    std::string file = kBefore + "Style=1\r\n";
-    if (value) file += "tmpAddItemNum=\"" + *value + "\"\r\n";
-    return file + kAfter.substr(std::string("Style=1\r\n").size());
+    std::string handOff = value ? "tmpAddItemNum=\"" + *value + "\"\r\n" : "";
+    return kHead + kLauncherRest + handOff + kTail;
 }
 
 // ---- the scripted dialogs ----
