@@ -83,7 +83,10 @@ struct Line {
     std::optional<std::string_view> value;  // a key line without "=" has none
 };
 
-// One line per line break: CR LF, LF alone or CR alone.
+// One line per line break: CR LF, LF alone or CR alone. The bytes are taken
+// as they are, as Windows reads an ANSI profile: a UTF-8 byte order mark is
+// part of the first line (so a header there is not seen; Wine instead reads
+// such a file as UTF-8), and a lead byte never joins the line break after it.
 std::vector<Line> SplitLines(std::string_view file) {
     std::vector<Line> lines;
     std::size_t pos = 0;
@@ -239,6 +242,9 @@ std::string ReadProfile(std::string_view file, std::string_view section, std::st
     return CopyOut(fallback.substr(0, n), size);
 }
 
+// Windows edits the one line in place; Wine rewrites the whole file from
+// what it parsed (blank lines dropped, CR LF everywhere, leading blanks of
+// values gone). We follow Windows, so a file edited by hand keeps its look.
 std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
                          std::optional<std::string_view> value) {
     Parsed parsed(file);
