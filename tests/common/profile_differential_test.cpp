@@ -57,11 +57,12 @@ class Sequence {
 public:
     explicit Sequence(unsigned seed) : random_(seed) {
         // A few names per sequence, so that the steps meet the same keys
-        // again; "S", "A", "k" and "j" are those of the start files.
+        // again; the fixed ones are those of the start files (a comment line
+        // and a line without "=" among them).
         sections_ = {"S", "A"};
-        keys_ = {"k", "j"};
+        keys_ = {"k", "j", ";k", "no equals sign"};
         while (sections_.size() < 4) sections_.push_back(Name());
-        while (keys_.size() < 5) keys_.push_back(Name());
+        while (keys_.size() < 7) keys_.push_back(Name());
     }
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
