@@ -3,17 +3,19 @@
 // settings file checked; a cancel and the close box; and the resources the
 // programs carry.
 #include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "additem/additem.h"  // the control identifiers
 #include "common/launcher_contract.h"
 #include "tests/support/win_support.h"
 
 namespace {
-
-enum : WORD { IdKindList = 1000, IdPathEdit = 1002, IdPickFile = 1003, IdCreate = 1005, IdCancel = 1007 };
 
 // The platform file dialog's file name field: the edit inside the combo box
 // cmb13 of the explorer-style template, or edt1 of the old one. Waits until
@@ -157,6 +159,98 @@ TEST_F(AddItemProgramTest, SpecialItemThroughTheRealProgram) {
     PostMessageA(GetDlgItem(main, IdCreate), BM_CLICK, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
     EXPECT_EQ(Settings(), WithHandOff("$$MYDOCUMENTS"));
+}
+
+struct DialogSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<DialogSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char cls[64] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    if (owner != search->processId || !IsWindowVisible(window) || lstrcmpA(cls, "#32770") != 0) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// The process's visible dialog window (the folder browser), or null.
+HWND WaitForDialog(DWORD processId, DWORD timeoutMs = 20000) {
+    DWORD start = GetTickCount();
+    do {
+        DialogSearch search{processId, nullptr};
+        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+// additem with "ファイルを選択" chosen and its folder browser open.
+class AddItemFolderTest : public AddItemProgramTest {
+protected:
+    // A folder of the desktop, the root of the browser's tree, with a name
+    // the tree's type-ahead search finds (made in the build's own Wine
+    // prefix, before the browser lists the desktop).
+    static std::string PickedFolder() {
+        char desktop[MAX_PATH] = {};
+        SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
+        return std::string(desktop) + "\\zzadditem pick";
+    }
+    void SetUp() override {
+        AddItemProgramTest::SetUp();
+        MakeFolders(chosen_);
+        process_ = std::make_unique<ToolProcess>(exe_, ToolCommandLine(exe_, "").c_str());
+        main_ = process_->WaitForWindow();
+        ASSERT_NE(main_, nullptr);
+        HWND kinds = GetDlgItem(main_, IdKindList);
+        SendMessageA(kinds, CB_SETCURSEL, 1, 0);
+        SendMessageA(main_, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(kinds));
+        PostMessageA(GetDlgItem(main_, IdPickFolder), BM_CLICK, 0, 0);
+        browser_ = WaitForDialog(process_->ProcessId());
+        ASSERT_NE(browser_, nullptr);
+    }
+    void TearDown() override {
+        process_.reset();
+        RemoveDirectoryA(chosen_.c_str());
+    }
+    std::string chosen_ = PickedFolder();
+    std::unique_ptr<ToolProcess> process_;
+    HWND main_ = nullptr;
+    HWND browser_ = nullptr;
+};
+
+TEST_F(AddItemFolderTest, FolderChosenInTheRealBrowserIsHandedOff) {
+    HWND tree = FindChildByClass(browser_, "SysTreeView32");
+    ASSERT_NE(tree, nullptr);
+    LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, root);
+    std::string typed = chosen_.substr(chosen_.find_last_of('\\') + 1);
+    for (char c : typed) SendMessageA(tree, WM_CHAR, static_cast<unsigned char>(c), 1);
+    PostMessageA(browser_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(GetDlgItem(w, IdCreate)) != FALSE; }, main_));
+    EXPECT_EQ(TextOf(GetDlgItem(main_, IdPathEdit)), chosen_);  // no trailing backslash
+    EXPECT_EQ(Settings(), kWithoutHandOff);                    // nothing written before "作成"
+
+    PostMessageA(GetDlgItem(main_, IdCreate), BM_CLICK, 0, 0);
+    EXPECT_EQ(process_->WaitForExit(), 0u);
+    EXPECT_EQ(Settings(), WithHandOff(chosen_));
+}
+
+TEST_F(AddItemFolderTest, CancelInTheRealBrowserChangesNothing) {
+    PostMessageA(browser_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, browser_));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main_, IdCreate)));
+    EXPECT_EQ(TextOf(GetDlgItem(main_, IdPathEdit)), "");
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(process_->WaitForExit(), 0u);
+    EXPECT_EQ(Settings(), kWithoutHandOff);
 }
 
 // ---- resources ----
