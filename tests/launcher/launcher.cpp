@@ -22,22 +22,12 @@
 #include "common/launcher_contract.h"
 #include "common/settings_keys.h"
 #include "restart/restart_core.h"
+#include "tests/launcher/launcher_ids.h"
 
 namespace {
 
 constexpr char kRecordName[] = "Sidebin.record.txt";
 constexpr char kVersionText[] = "1.00";
-
-enum LauncherControl : WORD {
-    IdItems = 100,
-    IdItemProp,
-    IdAddItem,
-    IdFilerOptions,
-    IdSetup,
-    IdVersion,
-    IdRestart,
-    IdReport,
-};
 
 struct ToolButton {
     WORD id;
@@ -47,12 +37,12 @@ struct ToolButton {
 };
 
 constexpr ToolButton kButtons[] = {
-    {.id = IdItemProp, .label = "プロパティ (itemprop)", .tool = "itemprop", .x = 300, .y = 10},
-    {.id = IdAddItem, .label = "新規アイテム追加 (additem)", .tool = "additem", .x = 300, .y = 40},
-    {.id = IdFilerOptions, .label = "ファイラ オプション (fileropt)", .tool = "fileropt", .x = 300, .y = 70},
-    {.id = IdSetup, .label = "初期設定 (setupinfo F)", .tool = "setupinfo", .x = 300, .y = 100},
-    {.id = IdVersion, .label = "バージョン情報 (setupinfo)", .tool = "setupinfo", .x = 300, .y = 130},
-    {.id = IdRestart, .label = "再起動 (restart)", .tool = "restart", .x = 300, .y = 160},
+    {.id = IdStartItemProp, .label = "プロパティ (itemprop)", .tool = "itemprop", .x = 300, .y = 10},
+    {.id = IdStartAddItem, .label = "新規アイテム追加 (additem)", .tool = "additem", .x = 300, .y = 40},
+    {.id = IdStartFilerOptions, .label = "ファイラ オプション (fileropt)", .tool = "fileropt", .x = 300, .y = 70},
+    {.id = IdStartSetup, .label = "初期設定 (setupinfo F)", .tool = "setupinfo", .x = 300, .y = 100},
+    {.id = IdStartVersion, .label = "バージョン情報 (setupinfo)", .tool = "setupinfo", .x = 300, .y = 130},
+    {.id = IdStartRestart, .label = "再起動 (restart)", .tool = "restart", .x = 300, .y = 160},
 };
 
 using Settings = std::map<std::pair<std::string, std::string>, std::string>;
@@ -182,7 +172,7 @@ std::vector<std::string> ItemKeys() {
 }
 
 void FillItems() {
-    HWND list = GetDlgItem(g_launcher.main, IdItems);
+    HWND list = GetDlgItem(g_launcher.main, IdItemList);
     int selected = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     g_launcher.itemKeys = ItemKeys();
@@ -239,7 +229,7 @@ void StartTool(const ToolButton& button) {
     switch (tool->argument) {
     case ToolArgument::None: break;
     case ToolArgument::ItemNumber: {
-        int selected = static_cast<int>(SendMessageA(GetDlgItem(g_launcher.main, IdItems), LB_GETCURSEL, 0, 0));
+        int selected = static_cast<int>(SendMessageA(GetDlgItem(g_launcher.main, IdItemList), LB_GETCURSEL, 0, 0));
         if (selected < 0 || selected >= static_cast<int>(g_launcher.itemKeys.size())) {
             Report("アイテムを選んでください\r\n");
             return;
@@ -249,7 +239,7 @@ void StartTool(const ToolButton& button) {
     }
     case ToolArgument::VersionText:
         argument = kVersionText;
-        if (button.id == IdSetup) argument += SetupModeSuffix;
+        if (button.id == IdStartSetup) argument += SetupModeSuffix;
         break;
     case ToolArgument::PassedOn: argument = "/restarted"; break;
     }
@@ -291,7 +281,7 @@ void CreateControls(HWND window) {
                                        GetModuleHandleA(nullptr), nullptr);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     };
-    make(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_VSCROLL | LBS_NOTIFY, 10, 10, 280, 180, IdItems);
+    make(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_VSCROLL | LBS_NOTIFY, 10, 10, 280, 180, IdItemList);
     for (const ToolButton& button : kButtons) {
         make(0, "BUTTON", button.label, BS_PUSHBUTTON, button.x, button.y, 210, 24, button.id);
     }
@@ -333,7 +323,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     record.hInstance = instance;
     record.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     record.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    record.lpszClassName = "SidebinStandIn";
+    record.lpszClassName = LauncherWindowClass;
     RegisterClassExA(&record);
     HWND window = CreateWindowExA(0, record.lpszClassName, "Sidebin (stand-in)",
                                   WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX & ~WS_THICKFRAME,

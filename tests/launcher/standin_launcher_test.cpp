@@ -7,6 +7,8 @@
 #include <string>
 
 #include "common/launcher_contract.h"
+#include "setupinfo/setupinfo_ids.h"
+#include "tests/launcher/launcher_ids.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -72,9 +74,6 @@ void PostClick(HWND window, WORD id) {
                  reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
 }
 
-// Control identifiers of the stand-in's window.
-constexpr WORD kItems = 100, kSetup = 104, kRestart = 106, kReport = 107;
-
 class StandInLauncher : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,31 +99,31 @@ TEST_F(StandInLauncher, WithParametersRecordsThemAndEnds) {
 
 TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
     ToolProcess process(launcher_, "\"" + launcher_ + "\"");
-    HWND window = WaitForTop(process.ProcessId(), "SidebinStandIn", nullptr);
+    HWND window = WaitForTop(process.ProcessId(), LauncherWindowClass, nullptr);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(SendMessageA(GetDlgItem(window, kItems), LB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(GetDlgItem(window, IdItemList), LB_GETCOUNT, 0, 0), 2);
 
     // setupinfo in setup mode: the version text with "F".
-    PostClick(window, kSetup);
+    PostClick(window, IdStartSetup);
     HWND setup = WaitForTop(0, "NORMAL0", "初期設定");
     ASSERT_NE(setup, nullptr);
-    EXPECT_EQ(TextOf(GetDlgItem(setup, 1007)), "1.00");
+    EXPECT_EQ(TextOf(GetDlgItem(setup, IdVersion)), "1.00");
     EXPECT_FALSE(IsWindowEnabled(window));  // waiting for the tool
-    PostClick(setup, 1004);                 // 完了 ends it (nothing chosen)
+    PostClick(setup, IdDone);               // 完了 ends it (nothing chosen)
     std::string setupLine(
         ToolCommandLine(layout_.toolsFolder + "setupinfo.exe", std::string("1.00") + SetupModeSuffix).View());
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(window, kReport)).starts_with(setupLine); }))
-        << TextOf(GetDlgItem(window, kReport));
-    std::string report = TextOf(GetDlgItem(window, kReport));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(window, IdReport)).starts_with(setupLine); }))
+        << TextOf(GetDlgItem(window, IdReport));
+    std::string report = TextOf(GetDlgItem(window, IdReport));
     EXPECT_NE(report.find("終了コード 0"), std::string::npos) << report;
     EXPECT_NE(report.find("(変更なし)"), std::string::npos) << report;
 
     // restart starts this install's Sidebin.exe again, hidden, with its text.
     DeleteFileA(record_.c_str());
-    PostClick(window, kRestart);
+    PostClick(window, IdStartRestart);
     std::string restartLine(ToolCommandLine(layout_.toolsFolder + "restart.exe", "/restarted").View());
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(window, kReport)).starts_with(restartLine); }))
-        << TextOf(GetDlgItem(window, kReport));
+    ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(window, IdReport)).starts_with(restartLine); }))
+        << TextOf(GetDlgItem(window, IdReport));
     ASSERT_TRUE(WaitUntil([&] { return FileExists(record_); }));
     std::string record = ReadFileBytes(record_);
     EXPECT_NE(record.find("Parameters=/restarted\r\n"), std::string::npos) << record;
