@@ -1,0 +1,52 @@
+# Shared by scripts/demo and scripts/screenshots (sourced, not run): building
+# the programs in a Windows build tree and laying out a demo install in a Wine
+# prefix. Both expect to run from the top of the source tree.
+
+# demo_build BUILD LOGDIR [TARGET...]: configures BUILD as a Windows build when
+# it is not one yet and builds the programs that exist so far, the skin icons
+# and the extra TARGETs. Sets demo_dist to the build's dist folder.
+demo_build() {
+    local build=$1 logs=$2
+    shift 2
+    mkdir -p "$logs"
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DSIDEBIN_WERROR=ON \
+            >"$logs/configure.log" 2>&1 || { cat "$logs/configure.log"; return 1; }
+    fi
+    demo_dist=$(sed -n 's/^SIDEBIN_DIST:[A-Z]*=//p' "$build/CMakeCache.txt")
+    local known t targets=()
+    known=$(cmake --build "$build" --target help 2>/dev/null | sed -n 's/^\.\.\. //p')
+    for t in itemprop additem fileropt setupinfo restart itemprop_skin "$@"; do
+        grep -qx "$t" <<<"$known" && targets+=("$t")
+    done
+    cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$logs/build.log" 2>&1 ||
+        { tail -30 "$logs/build.log"; return 1; }
+}
+
+# demo_layout PREFIX BUILD DIST: a fresh demo install in the Wine prefix
+# PREFIX (created on first use): C:\Program Files\Sidebin\ with tools\ (the
+# programs built so far), skin\ (the special items' icons), the stand-in
+# Sidebin.exe when it is built, and Sidebin.ini from scripts/demo-data. Sets
+# demo_install to its Unix path.
+demo_layout() {
+    local prefix=$1 build=$2 dist=$3
+    cmake/wine-run --prefix "$prefix" cmd /c exit >/dev/null 2>&1 || true # creates the prefix
+    # Wine draws the caption buttons with its Marlett font, which this Wine
+    # does not find on its own (the buttons would show the letters 0 1 r).
+    local fonts=$prefix/drive_c/windows/Fonts
+    if [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+        mkdir -p "$fonts" && cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+    fi
+    demo_install=$prefix/drive_c/Program\ Files/Sidebin
+    rm -rf "$demo_install"
+    mkdir -p "$demo_install/tools" "$demo_install/skin"
+    cp "$dist"/tools/*.exe "$demo_install/tools/"
+    cp "$build"/skin/*.ico "$demo_install/skin/" 2>/dev/null || true
+    # The stand-in launcher beside Sidebin.ini, where restart starts it.
+    if [ -f "$dist/dev/Sidebin.exe" ]; then
+        cp "$dist/dev/Sidebin.exe" "$demo_install/"
+    fi
+    # The file is kept as UTF-8 in the repository; the tools read code page
+    # 932 with CRLF line ends.
+    sed 's/$/\r/' scripts/demo-data/Sidebin.ini | iconv -f UTF-8 -t CP932 >"$demo_install/Sidebin.ini"
+}

@@ -1,0 +1,122 @@
+// Shows one program's window for scripts/screenshots: starts the program the
+// way the launcher starts it (quoted path, one blank, the argument), waits
+// until its window is up, optionally puts it in a given state, moves it to a
+// fixed place, tells the script where it is and keeps it up until the script
+// has taken the picture; then ends the program without letting it save
+// anything (TerminateProcess, not WM_CLOSE: itemprop and fileropt write on
+// closing).
+//
+//   screenshot_driver RECT_FILE DONE_FILE PROGRAM [ARGUMENT] [--kind N]
+//
+// RECT_FILE receives "x y width height" of the window on the Wine desktop once
+// it has painted; the script creates DONE_FILE when it has the picture.
+// --kind N selects entry N of additem's kind list, as a user would.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/launcher_contract.h"
+
+namespace {
+
+// Where every window is put, so the pictures are cut the same way each run.
+constexpr int kWindowX = 16;
+constexpr int kWindowY = 16;
+constexpr WORD kKindList = 1000;  // additem's kind list
+
+struct Search {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<Search*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND WaitForWindow(const PROCESS_INFORMATION& process) {
+    WaitForInputIdle(process.hProcess, 20000);
+    for (int tries = 0; tries < 400; ++tries) {
+        Search search{process.dwProcessId, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "screenshot_driver: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) return Fail("usage: RECT_FILE DONE_FILE PROGRAM [ARGUMENT] [--kind N]");
+    const char* rectFile = argv[1];
+    const char* doneFile = argv[2];
+    const char* program = argv[3];
+    std::string argument;
+    int kind = -1;
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
+            kind = std::atoi(argv[++i]);
+        } else {
+            argument = argv[i];
+        }
+    }
+
+    CommandLineText line = ToolCommandLine(program, argument);
+    std::string commandLine(line.View());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return Fail("cannot start the program");
+
+    int status = 0;
+    HWND window = WaitForWindow(process);
+    if (!window) {
+        status = Fail("no window");
+    } else {
+        if (kind >= 0) {
+            HWND list = GetDlgItem(window, kKindList);
+            SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(kind), 0);
+            SendMessageA(window, WM_COMMAND, MAKEWPARAM(kKindList, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(list));
+        }
+        SetWindowPos(window, HWND_TOP, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetForegroundWindow(window);
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Sleep(700);  // the frame and the controls reach the X server
+
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        if (FILE* out = std::fopen(rectFile, "w")) {
+            std::fprintf(out, "%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+                         rect.bottom - rect.top);
+            std::fclose(out);
+        } else {
+            status = Fail("cannot write the rectangle");
+        }
+        for (int tries = 0; tries < 600 && status == 0 && !Exists(doneFile); ++tries) Sleep(50);
+    }
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 5000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return status;
+}
