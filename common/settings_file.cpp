@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include "path_utils.h"
+#include "platform_text.h"
 #include "settings_keys.h"
 
 #ifdef _WIN32
@@ -23,6 +24,17 @@ std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) 
     backend_->read(section_.c_str(), key, fallback ? fallback : "", value_.Buffer(),
                    ValueText::BufferSize(), path_.c_str());
     value_.Sync();
+    // A value that fills the buffer was probably cut, and the cut may fall
+    // between the two bytes of a double-byte character: drop the lone lead
+    // byte, so that a cut value shown and written back stays a clean prefix.
+    if (value_.Size() == ValueText::Capacity) {
+        std::size_t i = 0;
+        std::string_view text = value_.View();
+        while (i + 1 < text.size()) i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (i + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[i]))) {
+            value_.Truncate(i);
+        }
+    }
     return value_.View();
 }
 
