@@ -15,7 +15,8 @@ using ItemKey = BoundedText<16>;
 // The number reading rule: blanks and tabs skipped; "&H" hexadecimal or "&O"
 // octal digits; else an optional sign, decimal digits and an optional
 // fraction; whatever does not fit ends the number (no digits give 0). The
-// value is truncated toward zero to 32 bits. Also reads the icon index.
+// value is truncated toward zero to 32 bits; a value beyond the 32-bit range
+// is held at the nearest end of it (never wrapped). Also reads the icon index.
 std::int32_t ItemNumberFromText(std::string_view text);
 
 ItemKey ItemKeyOf(std::int32_t number);
