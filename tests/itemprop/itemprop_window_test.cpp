@@ -378,8 +378,15 @@ TEST_F(ItempropWindowTest, OkThenDestroyingTheWindowSavesOnce) {
     WriteSettings(OrdinaryItem());
     Start();
     SetWindowTextA(Control(IdNameField), "first");
+    HICON itemIcon = ShownIcon(IdItemIcon);
+    HICON customIcon = ShownIcon(IdCustomIcon);
+    ASSERT_NE(itemIcon, nullptr);
+    ASSERT_NE(customIcon, nullptr);
     Click(IdOk);
     EXPECT_EQ(Value("ItemName", "7"), "first");
+    ICONINFO info{};
+    EXPECT_FALSE(GetIconInfo(itemIcon, &info)) << "the item icon is released on closing";
+    EXPECT_FALSE(GetIconInfo(customIcon, &info)) << "the custom icon is released on closing";
     // Someone else changes the name; a destruction after OK must not save again.
     WritePrivateProfileStringA("ItemName", "7", "\"later\"", install.settingsPath.c_str());
     SetWindowTextA(Control(IdNameField), "second");
