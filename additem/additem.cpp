@@ -132,7 +132,8 @@ void OnKindChange() {
 void OnPickFile() {
     PathText file;  // zero-filled; the dialog leaves the full path here
     OPENFILENAMEA request{};
-    // The 76-byte form of the record, as the tools have always passed it.
+    // The 76-byte form of the record, without the fields Windows 2000 added,
+    // which every version of the dialog accepts.
     request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     request.hwndOwner = MainWindow();
     request.lpstrFilter = "すべてのファイル\0*.*\0";  // the literal's own NUL ends the list
