@@ -248,10 +248,16 @@ std::string ReadProfile(std::string_view file, std::string_view section, std::st
 std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
                          std::optional<std::string_view> value) {
     Parsed parsed(file);
-    std::string_view sectionName = Trim(section);
-    std::string_view keyName = Trim(key);
-    const Section* s = parsed.FindSection(sectionName);
-    std::size_t at = s ? parsed.FindKey(*s, keyName) : npos;
+    const Section* s = parsed.FindSection(Trim(section));
+    std::size_t at = s ? parsed.FindKey(*s, Trim(key)) : npos;
+    // What goes into the file, as the real functions write it: the names and
+    // the value without their leading blanks. Trailing blanks of the names
+    // stay; they do not count when the line is read, except in a key name
+    // that holds an "=", where they become part of the value ("a=b " is
+    // the key "a" with the value "b =...").
+    std::string_view sectionName = TrimLeft(section);
+    std::string_view keyName = TrimLeft(key);
+    if (value) value = TrimLeft(*value);
     std::string out;
 
     if (!value) {

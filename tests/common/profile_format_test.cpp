@@ -215,7 +215,8 @@ TEST(ProfileWrite, ReplacesTheKeysLineInPlace) {
 TEST(ProfileWrite, AddsKeysAndSections) {
     CheckWrites({
         {"new file", "", "S", "k", "v", "[S]\r\nk=v\r\n"},
-        {"caller's blanks trimmed", "", " S ", " k ", " v", "[S]\r\nk= v\r\n"},
+        {"caller's leading blanks dropped", "", " S\t", " k ", " \tv ", "[S\t]\r\nk =v \r\n"},
+        {"and a replaced value's", "[S]\r\nk=v\r\n", "S", "k", "  w", "[S]\r\nk=w\r\n"},
         {"after the section's last line", "[S]\r\nk=v\r\n\r\n[T]\r\nx=1\r\n", "S", "j", "w",
          "[S]\r\nk=v\r\nj=w\r\n\r\n[T]\r\nx=1\r\n"},
         {"after a comment line", "[S]\r\nk=v\r\n; end\r\n", "S", "j", "w",
@@ -232,6 +233,7 @@ TEST(ProfileWrite, AddsKeysAndSections) {
         {"section after a last line without break", "[S]\r\nk=v", "T", "j", "w",
          "[S]\r\nk=v\r\n[T]\r\nj=w\r\n"},
         {"a key with = reads back as another key", "[S]\r\n", "S", "a=b", "1", "[S]\r\na=b=1\r\n"},
+        {"its trailing blanks stay in that value", "[S]\r\n", "S", "a=b\t", " 1", "[S]\r\na=b\t=1\r\n"},
     });
 }
 
