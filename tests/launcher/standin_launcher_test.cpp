@@ -18,8 +18,20 @@ std::string StandInPath() {
     return tools.substr(0, tools.size() - 6) + "dev\\Sidebin.exe";
 }
 
+// The program file a process runs, or empty.
+std::string ImageOf(DWORD processId) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (!process) return "";
+    char path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameA(process, 0, path, &size)) path[0] = '\0';
+    CloseHandle(process);
+    return path;
+}
+
 struct TopSearch {
-    DWORD processId;  // 0: any process
+    DWORD processId;    // 0: a process running `image`
+    std::string image;  // tests run side by side: only the tool of this install
     const char* cls;
     const char* caption;  // null: any
     HWND found;
@@ -31,8 +43,9 @@ BOOL CALLBACK MatchTop(HWND window, LPARAM parameter) {
     GetWindowThreadProcessId(window, &owner);
     char text[256] = {};
     GetClassNameA(window, text, sizeof text);
-    if ((search->processId && owner != search->processId) || !IsWindowVisible(window) ||
-        lstrcmpA(text, search->cls) != 0) {
+    if (!IsWindowVisible(window) || lstrcmpA(text, search->cls) != 0) return TRUE;
+    if (search->processId ? owner != search->processId
+                          : lstrcmpiA(ImageOf(owner).c_str(), search->image.c_str()) != 0) {
         return TRUE;
     }
     GetWindowTextA(window, text, sizeof text);
@@ -41,10 +54,11 @@ BOOL CALLBACK MatchTop(HWND window, LPARAM parameter) {
     return FALSE;
 }
 
-HWND WaitForTop(DWORD processId, const char* cls, const char* caption, DWORD timeoutMs = 20000) {
+HWND WaitForTop(DWORD processId, const std::string& image, const char* cls, const char* caption,
+                DWORD timeoutMs = 20000) {
     DWORD start = GetTickCount();
     do {
-        TopSearch search{processId, cls, caption, nullptr};
+        TopSearch search{processId, image, cls, caption, nullptr};
         EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
         Sleep(50);
@@ -99,14 +113,26 @@ TEST_F(StandInLauncher, WithParametersRecordsThemAndEnds) {
 
 TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
     ToolProcess process(launcher_, "\"" + launcher_ + "\"");
-    HWND window = WaitForTop(process.ProcessId(), LauncherWindowClass, nullptr);
+    HWND window = WaitForTop(process.ProcessId(), "", LauncherWindowClass, nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(SendMessageA(GetDlgItem(window, IdItemList), LB_GETCOUNT, 0, 0), 2);
 
     // setupinfo in setup mode: the version text with "F".
     PostClick(window, IdStartSetup);
-    HWND setup = WaitForTop(0, "NORMAL0", "初期設定");
+    HWND setup = WaitForTop(0, layout_.toolsFolder + "setupinfo.exe", "NORMAL0", "初期設定");
     ASSERT_NE(setup, nullptr);
+    DWORD setupProcess = 0;
+    GetWindowThreadProcessId(setup, &setupProcess);
+    // Ended whatever happens below: a tool left running would outlive the test.
+    struct EndTool {
+        DWORD id;
+        ~EndTool() {
+            if (HANDLE tool = OpenProcess(PROCESS_TERMINATE, FALSE, id)) {
+                TerminateProcess(tool, 99);
+                CloseHandle(tool);
+            }
+        }
+    } endTool{setupProcess};
     EXPECT_EQ(TextOf(GetDlgItem(setup, IdVersion)), "1.00");
     EXPECT_FALSE(IsWindowEnabled(window));  // waiting for the tool
     PostClick(setup, IdDone);               // 完了 ends it (nothing chosen)
