@@ -1,0 +1,112 @@
+// Time per operation of the open-with list at 10, 100 and 1,000 entries, on
+// a real settings file: under Wine through the platform's profile functions,
+// natively through our own reader and writer. Each operation starts from the
+// same file (restored between runs, outside the timing) and is timed alone;
+// the median of the runs is printed, one line per size and operation:
+//   <entries> <operation> <median microseconds> <runs>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/settings_file.h"
+#include "fileropt/open_with_list.h"
+
+namespace {
+
+// Keeps the rows as a list control would; the list is measured, not the view.
+class CountingView final : public OpenWithView {
+public:
+    int rows = 0;
+    int selected = -1;
+    void PrepareColumns() override {}
+    void InsertRow(int, const char*) override { ++rows; }
+    void DeleteRow(int index) override {
+        --rows;
+        if (selected == index) selected = -1;
+    }
+    void SetRowText(int index, const char*, bool select) override {
+        if (select) selected = index;
+    }
+    int SelectedRow() override { return selected; }
+};
+
+std::string SettingsWith(int entries) {
+    std::string file = "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n[Filer]\r\nRootFolder=\"C:\\\"\r\n"
+                       "[OpenWith]\r\n";
+    for (int i = 1; i <= entries; ++i) {
+        file += std::to_string(i) + "=\"\"C:\\Program Files\\Tool " + std::to_string(i) +
+                "\\tool.exe\"\"\r\n";
+    }
+    return file + "[Launcher]\r\nCount=3\r\n";
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / "sidebin-list-bench";
+    fs::create_directories(folder);
+    const std::string path = (folder / "Sidebin.ini").string();
+
+    struct Operation {
+        const char* name;
+        std::function<void(OpenWithList&, CountingView&)> run;
+    };
+    const Operation operations[] = {
+        {"LoadList", [](OpenWithList& list, CountingView&) { list.LoadList(); }},
+        {"append", [](OpenWithList& list, CountingView&) {
+             list.AddChosen(true, "C:\\Program Files\\Added\\added.exe");
+         }},
+        {"delete first", [](OpenWithList& list, CountingView& view) {
+             view.selected = 0;
+             list.RemoveSelected();
+         }},
+        {"move last up", [](OpenWithList& list, CountingView& view) {
+             view.selected = view.rows - 1;
+             list.MoveUp();
+         }},
+    };
+    for (int entries : {10, 100, 1000}) {
+        const std::string bytes = SettingsWith(entries);
+        const int runs = entries >= 1000 ? 5 : 15;
+        for (const Operation& operation : operations) {
+            std::vector<double> times;
+            for (int r = 0; r < runs; ++r) {
+                WriteBytes(path, bytes);
+                SettingsFile settings;
+                settings.UseFile(path);
+                CountingView view;
+                OpenWithList list(settings, view);
+                bool load = std::string(operation.name) == "LoadList";
+                if (!load) list.LoadList();  // the state the window has before an edit
+                auto start = std::chrono::steady_clock::now();
+                operation.run(list, view);
+                auto end = std::chrono::steady_clock::now();
+                times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+                if (list.EntryCount() != view.rows || view.rows < entries - 1) {
+                    std::fprintf(stderr, "%s at %d entries left %d rows\n", operation.name,
+                                 entries, view.rows);
+                    return 1;
+                }
+            }
+            std::printf("%d %s %.0f %d\n", entries, operation.name, Median(times), runs);
+        }
+    }
+    fs::remove_all(folder);
+    return 0;
+}
