@@ -190,6 +190,8 @@ TEST_F(SetupinfoWindowTest, ShowsTheProgramIconUntilTheWindowIsDestroyed) {
     SendMessageA(MainWindow(), WM_CLOSE, 0, 0);  // closed by other means than a button
     EXPECT_TRUE(ToolClosed());
     EXPECT_EQ(SetupinfoIcon(), nullptr);
+    ICONINFO gone{};
+    EXPECT_FALSE(GetIconInfo(icon, &gone));  // destroyed, not only forgotten
     EXPECT_TRUE(QuitPosted());
     EXPECT_FALSE(FileExists(layout_.settingsPath));
 }
