@@ -100,10 +100,13 @@ TEST(FileroptProgramTest, AddThroughTheDialogMoveDeleteAndOkLeaveTheExpectedFile
     SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(viewer.c_str()));
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    // The row is added before the window is enabled again.
-    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(w) != FALSE; }, main));
+    // The dialog enables its owner again as it closes, before the row is
+    // appended, so an enabled window proves nothing. The tool answers a sent
+    // query only while it takes messages: in the dialog's loop (two rows) or
+    // after the handler has returned, so three rows mean the add is complete.
+    ASSERT_TRUE(WaitUntil([](HWND w) { return SendMessageA(w, LVM_GETITEMCOUNT, 0, 0) == 3; }, list));
+    EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_EQ(ReadSetting(install.settingsPath, "OpenWith", "3"), "\"" + viewer + "\"");
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
 
     // The new last row up one place, then the first row deleted.
     PressKey(list, VK_END);
