@@ -1,11 +1,17 @@
 #include "dialogs.h"
 
+#include "path_utils.h"
+
 namespace {
 PlatformCalls g_platform{SHBrowseForFolderA, GetOpenFileNameA, nullptr, GetCommandLineA,
                          GetModuleFileNameA, MessageBoxA};
 }  // namespace
 
 PlatformCalls& Platform() { return g_platform; }
+
+// Here rather than beside the pure rule, so that a program that only needs
+// the text rules (restart) does not link the dialogs in.
+CommandArgument GetCommandArgument() { return GetCommandArgument(Platform().commandLine()); }
 
 void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
     CoInitialize(nullptr);

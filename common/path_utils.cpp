@@ -2,10 +2,6 @@
 
 #include "platform_text.h"
 
-#ifdef _WIN32
-#include "dialogs.h"
-#endif
-
 CommandArgument GetCommandArgument(const char* commandLine) {
     std::string_view line(commandLine ? commandLine : "");
     if (!commandLine) commandLine = line.data();
@@ -17,10 +13,6 @@ CommandArgument GetCommandArgument(const char* commandLine) {
     std::size_t start = quote + 2 < line.size() ? quote + 2 : line.size();
     return {commandLine + start, line.size() - start};
 }
-
-#ifdef _WIN32
-CommandArgument GetCommandArgument() { return GetCommandArgument(Platform().commandLine()); }
-#endif
 
 namespace {
 

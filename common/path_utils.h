@@ -24,7 +24,7 @@ struct CommandArgument {
 CommandArgument GetCommandArgument(const char* commandLine);
 
 #ifdef _WIN32
-CommandArgument GetCommandArgument();  // over GetCommandLineA
+CommandArgument GetCommandArgument();  // over GetCommandLineA (in dialogs.cpp)
 #endif
 
 struct PathParts {
