@@ -77,13 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Only a second line of the same key in the section can still be read.
         if (back != "fallback" && gone == 0) std::abort();
     } else {
-        std::string expected = value.substr(1, value.size() - 2).substr(0, 511);
-        if (back != expected) std::abort();
+        // Read back whole up to 511 bytes; a longer value is cut there, or a
+        // byte earlier where the cut would split a double-byte character.
+        std::string whole = value.substr(1, value.size() - 2);
+        std::string expected = whole.substr(0, 511);
+        if (whole.size() <= 511 ? back != whole
+                                : !(back.size() >= 510 && expected.starts_with(back))) {
+            std::abort();
+        }
         // The key's line is replaced, or a line is added (with a header and
         // the line break of an unended last line, at most three lines); a
         // key that already held the value leaves the file as it was.
         if (changed == file) {
-            if (ini::ReadProfile(file, section, key, "fallback", 512) != expected) std::abort();
+            if (ini::ReadProfile(file, section, key, "fallback", 512) != back) std::abort();
         } else if (gone > 1 || added > 3 || added == 0) {
             std::abort();
         }
