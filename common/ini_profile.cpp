@@ -264,7 +264,16 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
         std::size_t gone = parsed.FindKeyToRemove(section, key);
         if (gone == npos) return std::string(file);
         const Line& line = parsed.lines[gone];
-        out.append(file.substr(0, line.begin)).append(file.substr(line.next));
+        // A line before it that ends in a lone CR, joined to a line after it
+        // that starts with LF, would fuse the two breaks into one CR LF and
+        // lose that blank line: the removed line's own break then stands in
+        // for the CR before it.
+        std::size_t from = line.begin, to = line.next;
+        if (from > 0 && file[from - 1] == '\r' && to < file.size() && file[to] == '\n') {
+            --from;
+            to = line.end;
+        }
+        out.append(file.substr(0, from)).append(file.substr(to));
         return out;
     }
 

@@ -31,11 +31,18 @@ std::vector<std::string_view> Lines(std::string_view file) {
     return lines;
 }
 
+// The text of a line without its line break.
+std::string_view TextOf(std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    return line;
+}
+
 // How many lines of `before` are gone or changed in `after`, and how many
 // lines of `after` are new: both files are cut to the lines they share at
-// their beginning and at their end.
+// their beginning and at their end. `sameText` tells whether the first
+// changed line of each keeps its text (only its line break differs).
 void ChangedLines(std::string_view before, std::string_view after, std::size_t& gone,
-                  std::size_t& added) {
+                  std::size_t& added, bool& sameText) {
     std::vector<std::string_view> a = Lines(before), b = Lines(after);
     std::size_t head = 0;
     while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
@@ -46,6 +53,7 @@ void ChangedLines(std::string_view before, std::string_view after, std::size_t& 
     }
     gone = a.size() - head - tail;
     added = b.size() - head - tail;
+    sameText = head < a.size() && head < b.size() && TextOf(a[head]) == TextOf(b[head]);
 }
 
 }  // namespace
@@ -69,10 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string back = ini::ReadProfile(changed, section, key, "fallback", 512);
     std::size_t gone = 0, added = 0;
-    ChangedLines(file, changed, gone, added);
+    bool sameText = false;
+    ChangedLines(file, changed, gone, added, sameText);
     if (remove) {
-        // One line goes, or none when the key was not there.
-        if (added != 0 || gone > 1) std::abort();
+        // One line goes, or none when the key was not there. The line before
+        // it may change its line break (a lone CR that would fuse with the
+        // LF after the removed line), never its text.
+        bool oneLine = added == 0 && gone <= 1;
+        bool breakOfTheLineBefore = added == 1 && gone == 2 && sameText;
+        if (!oneLine && !breakOfTheLineBefore) std::abort();
         if (gone == 0 && changed != file) std::abort();
         // Only a second line of the same key in the section can still be read.
         if (back != "fallback" && gone == 0) std::abort();
