@@ -2,14 +2,12 @@
 
 #include <windows.h>
 
-#include "bounded_text.h"
-
 bool IsLeadByte(unsigned char value) { return IsDBCSLeadByte(value) != FALSE; }
 
+// lstrcmpiA's comparison (CompareStringA ignoring case in the thread's
+// locale), given the lengths so that texts need neither a terminator nor a
+// copy, whatever their size.
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    // lstrcmpiA wants terminated texts; every text compared is a settings value
-    // or a path, so the value size is enough room.
-    ValueText left(a), right(b);
-    if (left.Size() != a.size() || right.Size() != b.size()) return false;
-    return lstrcmpiA(left.c_str(), right.c_str()) == 0;
+    return CompareStringA(GetThreadLocale(), NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                          b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }

@@ -123,3 +123,25 @@ TEST(ProgramFolderOf, IsTheParentOfTheToolsFolder) {
 }
 
 }  // namespace
+
+#include "common/platform_text.h"
+
+namespace {
+
+TEST(EqualsNoCase, FoldsSingleByteLettersOnly) {
+    const std::string longText(600, 'a');
+    const std::string longUpper(600, 'A');
+    struct Case { std::string a, b; bool equal; } cases[] = {
+        {"Error", "ERROR", true},
+        {"$$shutdown", "$$SHUTDOWN", true},
+        {"取得失敗", "取得失敗", true},
+        {"ア", "ヂ", false},  // 0x83 0x41 and 0x83 0x61: second bytes are not letters
+        {"abc", "abcd", false},
+        {"", "", true},
+        {longText, longUpper, true},  // no buffer limits the comparison
+        {longText, longUpper + "b", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+}
+
+}  // namespace
