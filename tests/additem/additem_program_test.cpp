@@ -17,22 +17,6 @@
 
 namespace {
 
-// The platform file dialog's file name field: the edit inside the combo box
-// cmb13 of the explorer-style template, or edt1 of the old one. Waits until
-// the dialog has built it.
-HWND FileNameEdit(HWND dialog) {
-    DWORD start = GetTickCount();
-    do {
-        if (HWND edit = GetDlgItem(dialog, 0x480)) return edit;
-        if (HWND field = GetDlgItem(dialog, 0x47C)) {
-            HWND inner = FindChildByClass(field, "ComboBox");
-            if (HWND edit = FindChildByClass(inner ? inner : field, "Edit")) return edit;
-        }
-        Sleep(50);
-    } while (GetTickCount() - start < 20000);
-    return nullptr;
-}
-
 const std::string kFixture =
     "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
     "[Launcher]\r\nCount=3\r\ntmpAddItemNum=\"$$REBOOT\"\r\n"
@@ -46,21 +30,6 @@ std::string WithHandOff(const std::string& value) {
     return "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
            "[Launcher]\r\nCount=3\r\ntmpAddItemNum=\"" + value + "\"\r\n"
            "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n";
-}
-
-std::string TextOf(HWND window) {
-    char text[1024] = {};
-    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-bool WaitUntil(bool (*done)(HWND), HWND window, DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    while (!done(window)) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(50);
-    }
-    return true;
 }
 
 class AddItemProgramTest : public ::testing::Test {
@@ -100,14 +69,14 @@ TEST_F(AddItemProgramTest, PicksAFileThroughTheRealDialogAndCreates) {
     HWND dialog = WaitForTopWindow(tool.ProcessId(), "ファイルを選択");
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(IsWindowEnabled(main));
-    HWND name = FileNameEdit(dialog);
+    HWND name = FileDialogNameField(dialog);
     ASSERT_NE(name, nullptr);
     SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target.c_str()));
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, dialog));
-    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(GetDlgItem(w, IdCreate)) != FALSE; }, main));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main, IdCreate)) != FALSE; }));
     EXPECT_TRUE(IsWindowEnabled(main));
-    EXPECT_EQ(TextOf(GetDlgItem(main, IdPathEdit)), target);
+    EXPECT_EQ(WindowTextOf(GetDlgItem(main, IdPathEdit)), target);
 
     PostMessageA(GetDlgItem(main, IdCreate), BM_CLICK, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
@@ -124,12 +93,12 @@ TEST_F(AddItemProgramTest, CancelledDialogThenCancelLeavesNoHandOff) {
     PostMessageA(GetDlgItem(main, IdPickFile), BM_CLICK, 0, 0);
     HWND dialog = WaitForTopWindow(tool.ProcessId(), "ファイルを選択");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_NE(FileNameEdit(dialog), nullptr);
+    ASSERT_NE(FileDialogNameField(dialog), nullptr);
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, dialog));
-    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(w) != FALSE; }, main));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IdCreate)));
-    EXPECT_EQ(TextOf(GetDlgItem(main, IdPathEdit)), "");
+    EXPECT_EQ(WindowTextOf(GetDlgItem(main, IdPathEdit)), "");
 
     PostMessageA(GetDlgItem(main, IdCancel), BM_CLICK, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
@@ -159,36 +128,6 @@ TEST_F(AddItemProgramTest, SpecialItemThroughTheRealProgram) {
     PostMessageA(GetDlgItem(main, IdCreate), BM_CLICK, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
     EXPECT_EQ(Settings(), WithHandOff("$$MYDOCUMENTS"));
-}
-
-struct DialogSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<DialogSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char cls[64] = {};
-    GetClassNameA(window, cls, sizeof cls);
-    if (owner != search->processId || !IsWindowVisible(window) || lstrcmpA(cls, "#32770") != 0) {
-        return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
-// The process's visible dialog window (the folder browser), or null.
-HWND WaitForDialog(DWORD processId, DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    do {
-        DialogSearch search{processId, nullptr};
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
 }
 
 // additem with "ファイルを選択" chosen and its folder browser open.
@@ -234,8 +173,8 @@ TEST_F(AddItemFolderTest, FolderChosenInTheRealBrowserIsHandedOff) {
     std::string typed = chosen_.substr(chosen_.find_last_of('\\') + 1);
     for (char c : typed) SendMessageA(tree, WM_CHAR, static_cast<unsigned char>(c), 1);
     PostMessageA(browser_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitUntil([](HWND w) { return IsWindowEnabled(GetDlgItem(w, IdCreate)) != FALSE; }, main_));
-    EXPECT_EQ(TextOf(GetDlgItem(main_, IdPathEdit)), chosen_);  // no trailing backslash
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main_, IdCreate)) != FALSE; }));
+    EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdPathEdit)), chosen_);  // no trailing backslash
     EXPECT_EQ(Settings(), kWithoutHandOff);                    // nothing written before "作成"
 
     PostMessageA(GetDlgItem(main_, IdCreate), BM_CLICK, 0, 0);
@@ -245,9 +184,9 @@ TEST_F(AddItemFolderTest, FolderChosenInTheRealBrowserIsHandedOff) {
 
 TEST_F(AddItemFolderTest, CancelInTheRealBrowserChangesNothing) {
     PostMessageA(browser_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitUntil([](HWND w) { return !IsWindow(w); }, browser_));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser_); }));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main_, IdCreate)));
-    EXPECT_EQ(TextOf(GetDlgItem(main_, IdPathEdit)), "");
+    EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdPathEdit)), "");
     PostMessageA(main_, WM_CLOSE, 0, 0);
     EXPECT_EQ(process_->WaitForExit(), 0u);
     EXPECT_EQ(Settings(), kWithoutHandOff);

@@ -15,18 +15,6 @@ namespace {
 
 constexpr DWORD kTimeout = 20000;
 
-std::string ReadSetting(const std::string& file, const char* section, const char* key) {
-    char value[1024] = {};
-    GetPrivateProfileStringA(section, key, "<absent>", value, sizeof value, file.c_str());
-    return value;
-}
-
-// Posted, as a click is: the tool's handler may open a modal dialog.
-void PostClick(HWND main, WORD id) {
-    PostMessageA(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(main, id)));
-}
-
 void PressKey(HWND window, UINT key) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(window, WM_KEYDOWN, key, 1, SMTO_ABORTIFHUNG, kTimeout, &result);
@@ -39,32 +27,6 @@ void SendClick(HWND main, WORD id) {
     SendMessageTimeoutA(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                         reinterpret_cast<LPARAM>(GetDlgItem(main, id)), SMTO_ABORTIFHUNG, kTimeout,
                         &result);
-}
-
-BOOL CALLBACK FindEdit(HWND window, LPARAM found) {
-    char cls[16] = {};
-    GetClassNameA(window, cls, sizeof cls);
-    if (lstrcmpiA(cls, "Edit") != 0) return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-// The file name field of the open dialog: an edit of its own, or the edit
-// inside the file name combo box (a ComboBoxEx holding a combo box).
-HWND FileNameField(HWND dialog) {
-    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
-    HWND edit = nullptr;
-    if (HWND combo = GetDlgItem(dialog, cmb13)) {
-        EnumChildWindows(combo, FindEdit, reinterpret_cast<LPARAM>(&edit));
-    }
-    return edit;
-}
-
-bool WaitUntil(bool (*done)(HWND), HWND window) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kTimeout; Sleep(50)) {
-        if (done(window)) return true;
-    }
-    return false;
 }
 
 TEST(FileroptProgramTest, AddThroughTheDialogMoveDeleteAndOkLeaveTheExpectedFile) {
@@ -94,7 +56,7 @@ TEST(FileroptProgramTest, AddThroughTheDialogMoveDeleteAndOkLeaveTheExpectedFile
     EXPECT_FALSE(IsWindowEnabled(main));
     HWND field = nullptr;
     for (DWORD start = GetTickCount(); !field && GetTickCount() - start < kTimeout; Sleep(50)) {
-        field = FileNameField(dialog);
+        field = FileDialogNameField(dialog);
     }
     ASSERT_NE(field, nullptr);
     SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(viewer.c_str()));
@@ -104,7 +66,7 @@ TEST(FileroptProgramTest, AddThroughTheDialogMoveDeleteAndOkLeaveTheExpectedFile
     // appended, so an enabled window proves nothing. The tool answers a sent
     // query only while it takes messages: in the dialog's loop (two rows) or
     // after the handler has returned, so three rows mean the add is complete.
-    ASSERT_TRUE(WaitUntil([](HWND w) { return SendMessageA(w, LVM_GETITEMCOUNT, 0, 0) == 3; }, list));
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }));
     EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_EQ(ReadSetting(install.settingsPath, "OpenWith", "3"), "\"" + viewer + "\"");
 

@@ -108,48 +108,11 @@ private:
     char* memory_;
 };
 
-struct DialogSearch {
-    DWORD processId;
-    HWND exclude;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<DialogSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char cls[64] = {};
-    GetClassNameA(window, cls, sizeof cls);
-    if (owner == search->processId && window != search->exclude && IsWindowVisible(window) &&
-        lstrcmpA(cls, "#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The process's visible dialog window, once it is there.
-HWND WaitForDialog(DWORD processId, HWND exclude) {
-    for (int i = 0; i < 400; ++i) {
-        DialogSearch search{processId, exclude, nullptr};
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    }
-    return nullptr;
-}
-
 // A control's text in another process: GetWindowTextA would give only the
 // window name the system keeps, not the edit's contents.
 std::string FieldText(HWND window, WORD id) {
     char text[1024] = {};
     SendMessageA(GetDlgItem(window, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-std::string ProfileValue(const std::string& file, const char* section, const char* key) {
-    char text[1024] = {};
-    GetPrivateProfileStringA(section, key, "(absent)", text, sizeof text, file.c_str());
     return text;
 }
 
@@ -263,12 +226,12 @@ TEST_F(ItempropProgramTest, WorkingFolderFromTheRealFolderBrowser) {
     // The field is filled right after the write.
     for (int i = 0; i < 100 && FieldText(window, kWorkingFolderField) != picked; ++i) Sleep(50);
     EXPECT_EQ(FieldText(window, kWorkingFolderField), picked);
-    EXPECT_EQ(ProfileValue(install.settingsPath, "ItemWorkingFolder", "7"), picked);
+    EXPECT_EQ(ReadSetting(install.settingsPath, "ItemWorkingFolder", "7"), picked);
     EXPECT_TRUE(IsWindowEnabled(window));
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
-    EXPECT_EQ(ProfileValue(install.settingsPath, "ItemWorkingFolder", "7"), picked);
-    EXPECT_EQ(ProfileValue(install.settingsPath, "ItemName", "7"), "メモ帳");
+    EXPECT_EQ(ReadSetting(install.settingsPath, "ItemWorkingFolder", "7"), picked);
+    EXPECT_EQ(ReadSetting(install.settingsPath, "ItemName", "7"), "メモ帳");
 }
 
 }  // namespace

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::string StandInPath() {
-    std::string tools = DistToolsFolder();  // ends with "tools\"
-    return tools.substr(0, tools.size() - 6) + "dev\\Sidebin.exe";
-}
-
 // The program file a process runs, or empty.
 std::string ImageOf(DWORD processId) {
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
@@ -66,32 +61,10 @@ HWND WaitForTop(DWORD processId, const std::string& image, const char* cls, cons
     return nullptr;
 }
 
-std::string TextOf(HWND window) {
-    std::string text(8192, '\0');
-    LRESULT n = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(n));
-    return text;
-}
-
-template <class Condition>
-bool WaitUntil(Condition condition, DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(50);
-    }
-    return true;
-}
-
-void PostClick(HWND window, WORD id) {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
-}
-
 class StandInLauncher : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(CopyFileA(StandInPath().c_str(), launcher_.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(StandInLauncherPath().c_str(), launcher_.c_str(), FALSE));
         for (const char* tool : {"setupinfo.exe", "restart.exe"}) layout_.InstallTool(tool);
         WritePrivateProfileStringA("ItemPath", "1", "\"C:\\windows\\notepad.exe\"", layout_.settingsPath.c_str());
         WritePrivateProfileStringA("ItemPath", "2", "\"$$SHUTDOWN\"", layout_.settingsPath.c_str());
@@ -133,14 +106,14 @@ TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
             }
         }
     } endTool{setupProcess};
-    EXPECT_EQ(TextOf(GetDlgItem(setup, IdVersion)), "1.00");
+    EXPECT_EQ(WindowTextOf(GetDlgItem(setup, IdVersion)), "1.00");
     EXPECT_FALSE(IsWindowEnabled(window));  // waiting for the tool
     PostClick(setup, IdDone);               // 完了 ends it (nothing chosen)
     std::string setupLine(
         ToolCommandLine(layout_.toolsFolder + "setupinfo.exe", std::string("1.00") + SetupModeSuffix).View());
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(window, IdReport)).starts_with(setupLine); }))
-        << TextOf(GetDlgItem(window, IdReport));
-    std::string report = TextOf(GetDlgItem(window, IdReport));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTextOf(GetDlgItem(window, IdReport)).starts_with(setupLine); }))
+        << WindowTextOf(GetDlgItem(window, IdReport));
+    std::string report = WindowTextOf(GetDlgItem(window, IdReport));
     EXPECT_NE(report.find("終了コード 0"), std::string::npos) << report;
     EXPECT_NE(report.find("(変更なし)"), std::string::npos) << report;
 
@@ -148,8 +121,8 @@ TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
     DeleteFileA(record_.c_str());
     PostClick(window, IdStartRestart);
     std::string restartLine(ToolCommandLine(layout_.toolsFolder + "restart.exe", "/restarted").View());
-    ASSERT_TRUE(WaitUntil([&] { return TextOf(GetDlgItem(window, IdReport)).starts_with(restartLine); }))
-        << TextOf(GetDlgItem(window, IdReport));
+    ASSERT_TRUE(WaitUntil([&] { return WindowTextOf(GetDlgItem(window, IdReport)).starts_with(restartLine); }))
+        << WindowTextOf(GetDlgItem(window, IdReport));
     ASSERT_TRUE(WaitUntil([&] { return FileExists(record_); }));
     std::string record = ReadFileBytes(record_);
     EXPECT_NE(record.find("Parameters=/restarted\r\n"), std::string::npos) << record;

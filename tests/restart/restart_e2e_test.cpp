@@ -50,11 +50,6 @@ RestartRun RunRestart(const std::string& exePath, const std::string& commandLine
     return run;
 }
 
-std::string StandInPath() {
-    std::string tools = DistToolsFolder();  // ends with "tools\"
-    return tools.substr(0, tools.size() - 6) + "dev\\Sidebin.exe";
-}
-
 // The record the stand-in leaves beside itself, once it is there.
 std::string WaitForRecord(const std::string& recordPath, DWORD timeoutMs = 20000) {
     DWORD start = GetTickCount();
@@ -91,7 +86,7 @@ protected:
     void ExpectRuns(const std::string& restartPath, const std::string& programFolder) {
         std::string target = programFolder + "Sidebin.exe";
         std::string record = programFolder + "Sidebin.record.txt";
-        ASSERT_TRUE(CopyFileA(StandInPath().c_str(), target.c_str(), FALSE)) << StandInPath();
+        ASSERT_TRUE(CopyFileA(StandInLauncherPath().c_str(), target.c_str(), FALSE)) << StandInLauncherPath();
         for (const auto& c : kArgumentCases) {
             DeleteFileA(record.c_str());
             RestartRun run = RunRestart(restartPath, "\"" + restartPath + "\"" + c.afterPath);

@@ -15,67 +15,6 @@
 
 namespace {
 
-struct DialogSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialog(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<DialogSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char cls[64] = {};
-    GetClassNameA(window, cls, sizeof cls);
-    if (owner == search->processId && IsWindowVisible(window) && lstrcmpA(cls, "#32770") == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The process's visible dialog (the folder picker), or null after the timeout.
-HWND WaitForDialog(DWORD processId, DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    do {
-        DialogSearch search{processId, nullptr};
-        EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
-}
-
-// Waits until the condition holds or the timeout passes.
-template <class Condition>
-bool WaitUntil(Condition condition, DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(50);
-    }
-    return true;
-}
-
-void PostClick(HWND window, WORD id) {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
-}
-
-std::string ReadRootFolder(const std::string& settingsPath) {
-    char value[512] = {};
-    GetPrivateProfileStringA("Filer", "RootFolder", "(absent)", value, sizeof value,
-                             settingsPath.c_str());
-    return value;
-}
-
-std::string EditText(HWND edit) {
-    // WM_GETTEXT itself: GetWindowTextA does not ask a window of another
-    // process for its text.
-    char text[512] = {};
-    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // setupinfo started in setup mode in a fresh install, its picker open.
 class SetupinfoPickerTest : public ::testing::Test {
 protected:
@@ -127,20 +66,20 @@ TEST_F(SetupinfoPickerTest, FolderChosenInThePickerIsStoredAndDoneEnds) {
     PostClick(picker_, IDOK);
 
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main_, IdDone)) != FALSE; }));
-    EXPECT_EQ(ReadRootFolder(layout_.settingsPath), chosen + "\\");  // written at once
-    EXPECT_EQ(EditText(GetDlgItem(main_, IdRootFolder)), chosen + "\\");
+    EXPECT_EQ(ReadSetting(layout_.settingsPath, "Filer", "RootFolder"), chosen + "\\");  // written at once
+    EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdRootFolder)), chosen + "\\");
     EXPECT_TRUE(IsWindowEnabled(main_));
 
     PostClick(main_, IdDone);
     EXPECT_EQ(process_->WaitForExit(), 0u);
-    EXPECT_EQ(ReadRootFolder(layout_.settingsPath), chosen + "\\");
+    EXPECT_EQ(ReadSetting(layout_.settingsPath, "Filer", "RootFolder"), chosen + "\\");
 }
 
 TEST_F(SetupinfoPickerTest, CancelInThePickerChangesNothing) {
     PostClick(picker_, IDCANCEL);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main_, IdDone)));
-    EXPECT_EQ(EditText(GetDlgItem(main_, IdRootFolder)), "");
+    EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdRootFolder)), "");
     EXPECT_FALSE(FileExists(layout_.settingsPath));
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include <dlgs.h>
+
 #include "common/dialogs.h"
 #include "common/tool_window.h"
 
@@ -122,8 +124,9 @@ void FakeProcess::Reset() {
 }
 
 std::string WindowTextOf(HWND window) {
-    char text[2048] = {};
-    GetWindowTextA(window, text, sizeof text);
+    std::string text(8192, '\0');
+    LRESULT n = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return text;
 }
 
@@ -185,6 +188,7 @@ struct WindowSearch {
     DWORD processId;
     const char* cls;
     const char* caption;
+    HWND exclude;
     HWND found;
 };
 
@@ -192,7 +196,9 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<WindowSearch*>(parameter);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+    if (owner != search->processId || window == search->exclude || !IsWindowVisible(window)) {
+        return TRUE;
+    }
     char text[512] = {};
     if (search->cls) {
         GetClassNameA(window, text, sizeof text);
@@ -206,10 +212,11 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
     return FALSE;
 }
 
-HWND WaitFor(DWORD processId, const char* cls, const char* caption, DWORD timeoutMs) {
+HWND WaitFor(DWORD processId, const char* cls, const char* caption, DWORD timeoutMs,
+             HWND exclude = nullptr) {
     DWORD start = GetTickCount();
     do {
-        WindowSearch search{processId, cls, caption, nullptr};
+        WindowSearch search{processId, cls, caption, exclude, nullptr};
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
         Sleep(50);
@@ -234,6 +241,44 @@ DWORD ToolProcess::WaitForExit(DWORD timeoutMs) {
 
 HWND WaitForTopWindow(DWORD processId, const char* caption, DWORD timeoutMs) {
     return WaitFor(processId, nullptr, caption, timeoutMs);
+}
+
+HWND WaitForDialog(DWORD processId, HWND exclude, DWORD timeoutMs) {
+    return WaitFor(processId, "#32770", nullptr, timeoutMs, exclude);
+}
+
+HWND FileDialogNameField(HWND dialog, DWORD timeoutMs) {
+    HWND field = nullptr;
+    WaitUntil(
+        [&] {
+            field = GetDlgItem(dialog, edt1);
+            if (!field) {
+                if (HWND combo = GetDlgItem(dialog, cmb13)) {
+                    HWND inner = FindChildByClass(combo, "ComboBox");
+                    field = FindChildByClass(inner ? inner : combo, "Edit");
+                }
+            }
+            return field != nullptr;
+        },
+        timeoutMs);
+    return field;
+}
+
+void PostClick(HWND main, WORD id) {
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, id)));
+}
+
+std::string ReadSetting(const std::string& file, const char* section, const char* key,
+                        const char* absent) {
+    char value[1024] = {};
+    GetPrivateProfileStringA(section, key, absent, value, sizeof value, file.c_str());
+    return value;
+}
+
+std::string StandInLauncherPath() {
+    std::string tools = DistToolsFolder();  // ends with "tools\"
+    return tools.substr(0, tools.size() - 6) + "dev\\Sidebin.exe";
 }
 
 HWND FindChildByClass(HWND parent, const char* cls, int nth) {

@@ -49,6 +49,8 @@ struct FakeProcess {
 };
 
 std::string ControlText(WORD id);
+// WM_GETTEXT itself, so that it also reads a control of another process
+// (GetWindowTextA gives only the name the system keeps for such a window).
 std::string WindowTextOf(HWND window);
 void Click(WORD id);                    // WM_COMMAND with BN_CLICKED
 void SendCommand(WORD id, WORD code);  // WM_COMMAND with any notification code
@@ -78,4 +80,29 @@ private:
 // A top-level window of another process whose caption is `caption`
 // (a platform dialog, for example), or null after the timeout.
 HWND WaitForTopWindow(DWORD processId, const char* caption, DWORD timeoutMs = 20000);
+// The process's visible dialog window (class "#32770": the file dialog, the
+// folder browser), other than `exclude`, or null after the timeout.
+HWND WaitForDialog(DWORD processId, HWND exclude = nullptr, DWORD timeoutMs = 20000);
+// The file name field of the open-file dialog, once the dialog has built it:
+// its own edit, or the edit inside its file name combo box.
+HWND FileDialogNameField(HWND dialog, DWORD timeoutMs = 20000);
 HWND FindChildByClass(HWND parent, const char* cls, int nth = 0);
+
+// Posted, as a real click is: the tool's handler may open a modal dialog.
+void PostClick(HWND main, WORD id);
+
+// Polls until the condition holds; false when the timeout passed first.
+template <class Condition>
+bool WaitUntil(Condition condition, DWORD timeoutMs = 20000) {
+    for (DWORD start = GetTickCount(); !condition(); Sleep(50)) {
+        if (GetTickCount() - start > timeoutMs) return false;
+    }
+    return true;
+}
+
+// One read through the real profile functions, `absent` for a missing key.
+std::string ReadSetting(const std::string& file, const char* section, const char* key,
+                        const char* absent = "(absent)");
+
+// The stand-in launcher the build leaves beside the programs (dev\Sidebin.exe).
+std::string StandInLauncherPath();
