@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "cp932.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -47,29 +49,10 @@ std::string_view UpToNul(std::string_view text) {
     return nul == npos ? text : text.substr(0, nul);
 }
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// Case-insensitive for single-byte letters; the second byte of a code page
-// 932 double-byte character is compared as it is (0x83 0x41 is not 0x83 0x61).
 // Code page 932 is fixed here rather than taken from the platform, so both
 // builds read a file the same way.
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    auto fold = [](unsigned char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-    };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto x = static_cast<unsigned char>(a[i]);
-        auto y = static_cast<unsigned char>(b[i]);
-        if (IsLead(x) && i + 1 < a.size()) {
-            if (x != y || a[i + 1] != b[i + 1]) return false;
-            ++i;
-            continue;
-        }
-        if (fold(x) != fold(y)) return false;
-    }
-    return true;
-}
+constexpr auto IsLead = IsCp932LeadByte;
+constexpr auto SameName = EqualsNoCaseCp932;
 
 enum class Kind { Empty, Section, Key };
 
