@@ -130,25 +130,13 @@ void OnKindChange() {
 }
 
 void OnPickFile() {
-    PathText file;  // zero-filled; the dialog leaves the full path here
-    OPENFILENAMEA request{};
-    // The 76-byte form of the record, without the fields Windows 2000 added,
-    // which every version of the dialog accepts.
-    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    request.hwndOwner = MainWindow();
-    request.lpstrFilter = "すべてのファイル\0*.*\0";  // the literal's own NUL ends the list
-    request.nFilterIndex = 1;
-    request.lpstrFile = file.Buffer();
-    request.nMaxFile = PathText::Capacity;
-    request.lpstrTitle = "ファイルを選択";
-    request.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    request.lpstrDefExt = "*.*";
-
-    EnableWindow(MainWindow(), FALSE);
-    BOOL chosen = Platform().getOpenFileName(&request);
-    EnableWindow(MainWindow(), TRUE);
-    if (!chosen) return;
-    file.Sync();
+    constexpr FileDialogRequest kRequest{
+        .filter = "すべてのファイル\0*.*\0",
+        .title = "ファイルを選択",
+        .defaultExtension = "*.*",
+    };
+    PathText file;
+    if (!ChooseFile(MainWindow(), kRequest, file)) return;
     EnableCreateOnPick(file);
     ShowPickedPath(file);
 }

@@ -46,3 +46,24 @@ void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
     CoUninitialize();
     if (steps.afterRelease) steps.afterRelease(path);
 }
+
+bool ChooseFile(HWND owner, const FileDialogRequest& request, PathText& file) {
+    file.Clear();
+    OPENFILENAMEA record{};
+    record.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    record.hwndOwner = owner;
+    record.lpstrFilter = request.filter;
+    record.nFilterIndex = 1;
+    record.lpstrFile = file.Buffer();
+    record.nMaxFile = PathText::Capacity;
+    record.lpstrTitle = request.title;
+    record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    record.lpstrDefExt = request.defaultExtension;
+    // Disabled while the dialog is open, so that no other handler runs meanwhile.
+    EnableWindow(owner, FALSE);
+    BOOL chosen = Platform().getOpenFileName(&record);
+    EnableWindow(owner, TRUE);
+    file.Sync();
+    if (!chosen) file.Clear();
+    return chosen != FALSE;
+}

@@ -38,3 +38,16 @@ struct FolderPickerSteps {
 };
 
 void BrowseForFolder(HWND owner, const FolderPickerSteps& steps);
+
+// The open-file dialog as the tools show it: the 76-byte form of the record
+// (OPENFILENAME_SIZE_VERSION_400A, which every version of the dialog
+// accepts), one filter entry, a file buffer of 259 characters, existing files
+// only, the owner disabled while it is open. True with the full path in
+// `file` when the user chose one.
+struct FileDialogRequest {
+    const char* filter;  // display text, NUL, pattern (the literal's NUL ends the list)
+    const char* title;
+    const char* defaultExtension;
+};
+
+bool ChooseFile(HWND owner, const FileDialogRequest& request, PathText& file);

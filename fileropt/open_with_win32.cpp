@@ -12,11 +12,6 @@
 
 namespace {
 
-// The record size without the trailing reserved fields (pvReserved,
-// dwReserved, FlagsEx), which the dialog has always been given.
-constexpr DWORD kOpenFileNameSize = 76;
-static_assert(sizeof(OPENFILENAMEA) - 2 * sizeof(void*) - sizeof(DWORD) == kOpenFileNameSize);
-
 // A shortcut's target replaces its path only when the link loads and names a
 // file-system target; anything else leaves the ".lnk" path, which is then
 // not taken. COM lives for this one resolution.
@@ -54,25 +49,14 @@ bool ResolveShortcut(PathText& path) {
 }  // namespace
 
 void OpenWithList::AddFromDialog(HWND owner) {
+    constexpr FileDialogRequest kRequest{
+        .filter = "実行ファイル(*.exe)\0*.exe\0",
+        .title = "実行ファイルを選択",
+        .defaultExtension = "exe",
+    };
     PathText chosen;
-    OPENFILENAMEA request{};
-    request.lStructSize = kOpenFileNameSize;
-    request.hwndOwner = owner;
-    // One filter entry, display text then pattern; the literal's own
-    // terminator is the second null of the list.
-    request.lpstrFilter = "実行ファイル(*.exe)\0*.exe\0";
-    request.nFilterIndex = 1;
-    request.lpstrFile = chosen.Buffer();
-    request.nMaxFile = PathText::Capacity;
-    request.lpstrTitle = "実行ファイルを選択";
-    request.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    request.lpstrDefExt = "exe";
-    // Disabled while the dialog is open, so that no other edit runs meanwhile.
-    EnableWindow(owner, FALSE);
-    BOOL ok = Platform().getOpenFileName(&request);
-    chosen.Sync();
-    AddChosen(ok != FALSE, chosen);
-    EnableWindow(owner, TRUE);
+    bool ok = ChooseFile(owner, kRequest, chosen);
+    AddChosen(ok, chosen);
 }
 
 void OpenWithList::AddDropped(HDROP drop) {
