@@ -236,7 +236,20 @@ TEST_P(ProgramTest, ManifestAsksForCommonControlsSixOnlyWhereWanted) {
     EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\""), std::string::npos);
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(manifest.find("processorArchitecture=\"x86\""), std::string::npos);
+    EXPECT_NE(manifest.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos);
 }
+
+#pragma pack(push, 2)
+struct IconGroupHeader {
+    WORD reserved, type, count;
+};
+struct IconGroupEntry {
+    BYTE width, height, colors, reserved;
+    WORD planes, bitCount;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
 
 TEST_P(ProgramTest, IconOneHundredOneIsTheFirstIconOfSetupinfo) {
     const Program& p = GetParam();
@@ -249,6 +262,16 @@ TEST_P(ProgramTest, IconOneHundredOneIsTheFirstIconOfSetupinfo) {
     }
     ASSERT_FALSE(groups.empty());
     EXPECT_EQ(groups.front(), "#101");
+    // One 32 x 32 image.
+    const std::string group = res.Bytes(RT_GROUP_ICON, MAKEINTRESOURCEA(101));
+    ASSERT_GE(group.size(), sizeof(IconGroupHeader) + sizeof(IconGroupEntry));
+    const auto* header = reinterpret_cast<const IconGroupHeader*>(group.data());
+    EXPECT_EQ(header->type, 1);
+    ASSERT_EQ(header->count, 1);
+    const auto* entry = reinterpret_cast<const IconGroupEntry*>(group.data() + sizeof *header);
+    EXPECT_EQ(entry->width, 32);
+    EXPECT_EQ(entry->height, 32);
+    EXPECT_FALSE(res.Bytes(RT_ICON, MAKEINTRESOURCEA(entry->id)).empty());
     // The shell's view: the file's first icon is the about box's icon.
     HICON first = ExtractIconA(GetModuleHandleA(nullptr), ProgramPath(p).c_str(), 0);
     EXPECT_NE(first, nullptr);
