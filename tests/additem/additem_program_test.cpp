@@ -32,6 +32,14 @@ std::string WithHandOff(const std::string& value) {
            "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n";
 }
 
+// Selects an entry of the kind list as the user does: the selection, then
+// the notification the combo box sends its parent.
+void ChooseKind(HWND main, int index) {
+    HWND kinds = GetDlgItem(main, IdKindList);
+    SendMessageA(kinds, CB_SETCURSEL, index, 0);
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+}
+
 class AddItemProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,9 +66,7 @@ TEST_F(AddItemProgramTest, PicksAFileThroughTheRealDialogAndCreates) {
     EXPECT_EQ(Settings(), kWithoutHandOff);  // gone before the user does anything
     EXPECT_EQ(WindowSize(main).cx, 235);
 
-    HWND kinds = GetDlgItem(main, IdKindList);
-    SendMessageA(kinds, CB_SETCURSEL, 1, 0);
-    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    ChooseKind(main, 1);
     EXPECT_EQ(WindowSize(main).cx, 490);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, IdCreate)));
 
@@ -87,9 +93,7 @@ TEST_F(AddItemProgramTest, CancelledDialogThenCancelLeavesNoHandOff) {
     ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
     HWND main = tool.WaitForWindow();
     ASSERT_NE(main, nullptr);
-    HWND kinds = GetDlgItem(main, IdKindList);
-    SendMessageA(kinds, CB_SETCURSEL, 1, 0);
-    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    ChooseKind(main, 1);
     PostMessageA(GetDlgItem(main, IdPickFile), BM_CLICK, 0, 0);
     HWND dialog = WaitForTopWindow(tool.ProcessId(), "ファイルを選択");
     ASSERT_NE(dialog, nullptr);
@@ -109,9 +113,7 @@ TEST_F(AddItemProgramTest, CloseBoxAfterChoosingLeavesNoHandOff) {
     ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
     HWND main = tool.WaitForWindow();
     ASSERT_NE(main, nullptr);
-    HWND kinds = GetDlgItem(main, IdKindList);
-    SendMessageA(kinds, CB_SETCURSEL, 2, 0);
-    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    ChooseKind(main, 2);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IdCreate)));
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
@@ -122,9 +124,7 @@ TEST_F(AddItemProgramTest, SpecialItemThroughTheRealProgram) {
     ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
     HWND main = tool.WaitForWindow();
     ASSERT_NE(main, nullptr);
-    HWND kinds = GetDlgItem(main, IdKindList);
-    SendMessageA(kinds, CB_SETCURSEL, 2, 0);
-    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    ChooseKind(main, 2);
     PostMessageA(GetDlgItem(main, IdCreate), BM_CLICK, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
     EXPECT_EQ(Settings(), WithHandOff("$$MYDOCUMENTS"));
@@ -147,10 +147,7 @@ protected:
         process_ = std::make_unique<ToolProcess>(exe_, ToolCommandLine(exe_, "").c_str());
         main_ = process_->WaitForWindow();
         ASSERT_NE(main_, nullptr);
-        HWND kinds = GetDlgItem(main_, IdKindList);
-        SendMessageA(kinds, CB_SETCURSEL, 1, 0);
-        SendMessageA(main_, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(kinds));
+        ChooseKind(main_, 1);
         PostMessageA(GetDlgItem(main_, IdPickFolder), BM_CLICK, 0, 0);
         browser_ = WaitForDialog(process_->ProcessId());
         ASSERT_NE(browser_, nullptr);
