@@ -47,6 +47,16 @@ std::size_t LastBackslash(std::string_view text, std::size_t from, std::size_t l
 
 }  // namespace
 
+std::size_t LastCharacterStart(std::string_view text) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) start = i;
+    return start;
+}
+
+bool EndsWithOneByte(std::string_view text, char c) {
+    return !text.empty() && LastCharacterStart(text) == text.size() - 1 && text.back() == c;
+}
+
 PathParts SplitPath(std::string_view path) {
     PathParts parts;
     if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return parts;

@@ -37,6 +37,14 @@ struct PathParts {
 
 PathParts SplitPath(std::string_view path);
 
+// Where the text's last character begins, double-byte characters taken
+// whole as SplitPath takes them (0 for the empty text).
+std::size_t LastCharacterStart(std::string_view text);
+
+// True when the last character is the one-byte character c: the second byte
+// of a double-byte character of that value (0x5C in 表, 0x46 in ェ) is not it.
+bool EndsWithOneByte(std::string_view text, char c);
+
 // Cuts a folder text ("\Apps\Sidebin\tools\") back by one level
 // ("\Apps\Sidebin\"). Steps over double-byte characters as SplitPath does, so
 // a 0x5C second byte never ends a folder name. The root "\" and the empty text

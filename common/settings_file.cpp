@@ -28,11 +28,9 @@ std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) 
     // between the two bytes of a double-byte character: drop the lone lead
     // byte, so that a cut value shown and written back stays a clean prefix.
     if (value_.Size() == ValueText::Capacity) {
-        std::size_t i = 0;
-        std::string_view text = value_.View();
-        while (i + 1 < text.size()) i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        if (i + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[i]))) {
-            value_.Truncate(i);
+        std::size_t last = LastCharacterStart(value_);
+        if (last == value_.Size() - 1 && IsLeadByte(static_cast<unsigned char>(value_.Last()))) {
+            value_.Truncate(last);
         }
     }
     return value_.View();

@@ -145,3 +145,24 @@ TEST(EqualsNoCase, FoldsSingleByteLettersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EndsWithOneByte, TakesDoubleByteCharactersWhole) {
+    struct Case { std::string text; char c; bool ends; std::size_t lastStart; } cases[] = {
+        {"C:\\", '\\', true, 2},
+        {"C:\\Data", '\\', false, 6},
+        {"C:\\表", '\\', false, 3},   // 0x95 0x5C: its second byte is no backslash
+        {"C:\\表\\", '\\', true, 5},
+        {"1.00F", 'F', true, 4},
+        {"ェ", 'F', false, 0},        // 0x83 0x46
+        {"a\x95", '\x95', true, 1},  // a lone lead byte at the end stands alone
+        {"", '\\', false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EndsWithOneByte(c.text, c.c), c.ends) << c.text;
+        EXPECT_EQ(LastCharacterStart(c.text), c.lastStart) << c.text;
+    }
+}
+
+}  // namespace

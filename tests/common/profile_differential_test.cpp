@@ -15,23 +15,9 @@
 #include <vector>
 
 #include "tests/support/win_support.h"
+#include "tests/support/printable.h"
 
 namespace {
-
-std::string Printable(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c > 0x7E) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else out += static_cast<char>(c);
-    }
-    return out;
-}
 
 // Pieces of names and values: blanks, quotes, the format's own signs, case
 // variants and code page 932 text (表 and ソ end in 0x5C; ア and ヂ differ

@@ -3,6 +3,7 @@
 // functions, checked against them under Wine; the differential test covers
 // random sequences.
 #include "common/ini_profile.h"
+#include "tests/support/printable.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 #endif
 
 namespace {
-
-std::string Printable(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c < 0x20 || c > 0x7E) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else out += static_cast<char>(c);
-    }
-    return out;
-}
 
 struct ReadCase {
     const char* what;
