@@ -46,7 +46,7 @@ constexpr CommandRoute kCommands[] = {
     {.id = IdCancel, .code = BN_CLICKED, .handler = OnCancel},
 };
 
-void Load();
+bool Load();
 void Close() {}  // nothing to save and no icons: the shell releases font and brush
 
 constexpr ToolWindowSpec kSpec{
@@ -105,12 +105,18 @@ constexpr FolderPickerSteps kFolderPicker{
 
 // ---- handlers ----
 
-void Load() {
+bool Load() {
     // Whatever an earlier run left is gone before the user can do anything,
-    // so a cancel leaves no hand-off behind.
+    // so a cancel leaves no hand-off behind. If it cannot be removed, the
+    // wizard does not open: the launcher would take the old hand-off for the
+    // user's answer whatever the user did.
     g_addItem.settings.LocateSettingsFile();
     g_addItem.settings.SetSection(section::Launcher);
     g_addItem.settings.WriteValue(key::TmpAddItemNum, nullptr);
+    if (ReportSettingsFault(MainWindow(), g_addItem.settings,
+                            "前回の作成内容を消去できないため、新規アイテム追加を閉じます。")) {
+        return false;
+    }
 
     for (const ItemKindRow& kind : kItemKinds) {
         SendMessageA(Control(IdKindList), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind.entry));
@@ -119,6 +125,7 @@ void Load() {
     // disabled by its style, narrow just below) is the empty entry's.
     SendMessageA(Control(IdKindList), CB_SETCURSEL, 0, 0);
     SetWindowWidth(kNarrowWidth);
+    return true;
 }
 
 void OnKindChange() {
@@ -154,7 +161,14 @@ void OnCreate() {
     // reaches it anyway writes nothing rather than an item without a target.
     if (!value) return;
     g_addItem.settings.SetSection(section::Launcher);
-    g_addItem.settings.WriteValue(key::TmpAddItemNum, value->c_str());
+    // The wizard stays open when the hand-off could not be stored, so the
+    // user can try again or cancel.
+    if (!g_addItem.settings.WriteValue(key::TmpAddItemNum, value->c_str())) {
+        ReportSettingsFault(MainWindow(), g_addItem.settings,
+                            "アイテムは作成されていません。もう一度「作成」を押すか、"
+                            "キャンセルしてください。");
+        return;
+    }
     // The window is left to the process's end; the close routine runs once.
     CloseTool();
 }

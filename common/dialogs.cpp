@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include "path_utils.h"
+#include "settings_file.h"
 
 namespace {
 PlatformCalls g_platform{SHBrowseForFolderA, GetOpenFileNameA, nullptr, GetCommandLineA,
@@ -67,3 +68,22 @@ bool ChooseFile(HWND owner, const FileDialogRequest& request, PathText& file) {
     if (!chosen) file.Clear();
     return chosen != FALSE;
 }
+
+namespace {
+void ShowBox(HWND owner, const char* text, UINT icon) {
+    PathText caption;
+    if (owner) GetWindowTextA(owner, caption.Buffer(), caption.BufferSize());
+    caption.Sync();
+    Platform().messageBox(owner, text, caption.c_str(), MB_OK | icon);
+}
+}  // namespace
+
+bool ReportSettingsFault(HWND owner, SettingsFile& settings, const char* outcome) {
+    if (!settings.Faulted()) return false;
+    FaultMessage text = SettingsFaultMessage(settings.Fault(), settings.FilePath(), outcome);
+    ShowBox(owner, text.c_str(), MB_ICONWARNING);
+    settings.ClearFault();
+    return true;
+}
+
+void ShowNotice(HWND owner, const char* text) { ShowBox(owner, text, MB_ICONINFORMATION); }

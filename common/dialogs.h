@@ -51,3 +51,14 @@ struct FileDialogRequest {
 };
 
 bool ChooseFile(HWND owner, const FileDialogRequest& request, PathText& file);
+
+class SettingsFile;
+
+// When Sidebin.ini failed the tool (the store recorded a fault), tells the
+// user once, in a box owned by `owner` with its caption, naming the file and
+// `outcome` (what the tool did about it); then clears the fault so the next
+// step may try the file again. False when there was no fault.
+bool ReportSettingsFault(HWND owner, SettingsFile& settings, const char* outcome);
+
+// A short notice in a box owned by `owner` with its caption.
+void ShowNotice(HWND owner, const char* text);

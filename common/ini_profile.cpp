@@ -1,5 +1,6 @@
 #include "ini_profile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -299,16 +300,22 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
 
 namespace {
 
-// The whole file; false (and nothing) when it cannot be opened.
-bool LoadFile(const char* path, std::string& bytes) {
+enum class Loaded { Whole, Missing, Unreadable };
+
+// The whole file. A missing file (or folder) is no fault: it reads as empty.
+Loaded LoadFile(const char* path, std::string& bytes) {
     bytes.clear();
+    errno = 0;
     std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    if (!f) return errno == ENOENT || errno == ENOTDIR ? Loaded::Missing : Loaded::Unreadable;
     char chunk[4096];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    // A folder opens but cannot be read, like a file held without sharing.
+    bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    return true;
+    if (failed) bytes.clear();
+    return failed ? Loaded::Unreadable : Loaded::Whole;
 }
 
 // Replaces the file with the bytes so that a crash leaves either the old or
@@ -353,25 +360,34 @@ bool ReplaceFile(const char* path, std::string_view bytes) {
 #endif
 }
 
-unsigned Read(const char* section, const char* key, const char* fallback, char* out, unsigned size,
-              const char* file) {
-    if (!out || size == 0) return 0;
+ProfileRead Read(const char* section, const char* key, const char* fallback, char* out,
+                 unsigned size, const char* file) {
+    if (!out || size == 0) return {0, false};
     std::string bytes;
-    if (section && key && file) LoadFile(file, bytes);
+    if (section && key && file && LoadFile(file, bytes) == Loaded::Unreadable) {
+        // As the profile functions do: the default, which means nothing here.
+        std::string text = ini::ReadProfile("", "", "", fallback ? fallback : "", size);
+        text.copy(out, text.size());
+        out[text.size()] = '\0';
+        return {static_cast<unsigned>(text.size()), true};
+    }
     // Listing sections or keys (a null section or key) is not needed by the
     // tools: such a read gives the empty text.
     std::string text = section && key ? ini::ReadProfile(bytes, section, key, fallback ? fallback : "", size)
                                       : std::string();
     text.copy(out, text.size());
     out[text.size()] = '\0';
-    return static_cast<unsigned>(text.size());
+    return {static_cast<unsigned>(text.size()), false};
 }
 
 bool Write(const char* section, const char* key, const char* value, const char* file) {
     // Removing a whole section (a null key) is not needed by the tools.
     if (!section || !key || !file) return false;
     std::string bytes;
-    bool exists = LoadFile(file, bytes);
+    Loaded loaded = LoadFile(file, bytes);
+    // Writing what could not be read would replace the whole file with one key.
+    if (loaded == Loaded::Unreadable) return false;
+    bool exists = loaded == Loaded::Whole;
     std::optional<std::string_view> given;
     if (value) given = value;
     std::string changed = ini::WriteProfile(bytes, section, key, given);
@@ -380,7 +396,15 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     return ReplaceFile(file, changed);
 }
 
-constexpr ProfileBackend kOwn{Read, Write};
+void Pause(unsigned milliseconds) {
+#ifdef _WIN32
+    Sleep(milliseconds);
+#else
+    usleep(milliseconds * 1000u);
+#endif
+}
+
+constexpr ProfileBackend kOwn{Read, Write, Pause};
 
 }  // namespace
 

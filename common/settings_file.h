@@ -3,26 +3,57 @@
 // read or write, nothing cached. Every written value is enclosed in one pair
 // of double quotes, which the reader removes again, so leading and trailing
 // blanks survive a round trip.
+//
+// A missing file, section or key reads as the caller's default: that is a
+// first run or a value never set. A file that exists but cannot be read or
+// written now is another matter (the launcher saving it, a virus scanner or a
+// sync client holding it open without sharing): its defaults would stand in
+// for the user's values and be written back over them. So the store tries
+// such a file again for a short while, and if it stays busy it records the
+// fault and does nothing more until the tool has dealt with it.
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "bounded_text.h"
+
+// What one read left in the caller's buffer.
+struct ProfileRead {
+    unsigned length;  // bytes copied, as the platform counts them
+    // The file exists but could not be read now (held without sharing, no
+    // permission): the buffer holds the default, which means nothing.
+    bool unreadable;
+};
 
 // The profile functions behind the store. On Windows these are
 // GetPrivateProfileStringA and WritePrivateProfileStringA; the native build
 // has a reader and writer of the same format of its own (ini_profile.cpp).
 struct ProfileBackend {
-    // Reads into out (size bytes), returns the number of bytes copied.
-    unsigned (*read)(const char* section, const char* key, const char* fallback, char* out,
-                     unsigned size, const char* file);
-    // A null value removes the key. Returns false when the file was not changed.
+    // Reads into out (size bytes).
+    ProfileRead (*read)(const char* section, const char* key, const char* fallback, char* out,
+                        unsigned size, const char* file);
+    // A null value removes the key. Returns false when the file was not
+    // changed although it had to be.
     bool (*write)(const char* section, const char* key, const char* value, const char* file);
+    // How the store waits between two tries of a busy file; none: it does not
+    // wait (tests).
+    void (*pause)(unsigned milliseconds) = nullptr;
 };
 
 const ProfileBackend& PlatformProfile();
 
+// What went wrong with the file since the last ClearFault.
+enum class SettingsFault { None, Read, Write };
+
 class SettingsFile {
 public:
+    // A busy file is tried again every 50 ms for 2 seconds: the holders named
+    // above let go within milliseconds to a second, and a tool that waits
+    // longer than that looks hung.
+    static constexpr unsigned kRetryPauseMs = 50;
+    static constexpr unsigned kRetryTimeMs = 2000;
+
     explicit SettingsFile(const ProfileBackend& backend = PlatformProfile()) : backend_(&backend) {}
 
 #ifdef _WIN32
@@ -40,15 +71,46 @@ public:
     const char* Section() const { return section_.c_str(); }
 
     // The returned text lives in the object's value buffer: the next ReadValue
-    // overwrites it. A null fallback reads as the empty text.
+    // overwrites it. A null fallback reads as the empty text. A file that
+    // stays unreadable gives the fallback and records a read fault; after any
+    // fault, reads give the fallback without touching the file.
     std::string_view ReadValue(const char* key, const char* fallback);
 
-    // Writes "value" (quoted); a null value removes the key.
-    void WriteValue(const char* key, const char* value);
+    // The key's value, or nothing when the key is absent (which an empty
+    // value is not). After a fault: nothing.
+    std::optional<std::string_view> ReadStored(const char* key);
+
+    // Writes "value" (quoted); a null value removes the key. False when the
+    // file did not take it (a write fault is then recorded); after any fault
+    // nothing is written.
+    bool WriteValue(const char* key, const char* value);
+
+    SettingsFault Fault() const { return fault_; }
+    bool Faulted() const { return fault_ != SettingsFault::None; }
+    // The tool has told the user; the next step may touch the file again.
+    void ClearFault() { fault_ = SettingsFault::None; }
 
 private:
+    bool Pause(unsigned& waited);
+
     const ProfileBackend* backend_;
     BoundedText<512> path_;
     BoundedText<64> section_;
     ValueText value_;
+    SettingsFault fault_ = SettingsFault::None;
 };
+
+// Whether closing may write back a value the tool showed since it started:
+// always when the user changed it; otherwise only while the file still holds
+// what was read at the start, so that an untouched copy never overwrites a
+// newer value another program has stored meanwhile. A value that could not be
+// read again (`now` unknown) is left alone.
+using StoredValue = std::optional<ValueText>;
+bool MayWriteBack(bool changedByUser, const StoredValue& atStart,
+                  const std::optional<StoredValue>& now);
+
+// The one message a tool shows when the file failed it: what failed, the
+// file, and what the tool did about it (`outcome`, the tool's own words).
+using FaultMessage = BoundedText<1024>;
+FaultMessage SettingsFaultMessage(SettingsFault fault, std::string_view filePath,
+                                  std::string_view outcome);

@@ -10,6 +10,7 @@ struct ShellState {
     HFONT font = nullptr;
     HBRUSH brush = nullptr;
     bool closed = false;
+    bool gaveUp = false;  // the load routine could not go on
 };
 ShellState g_shell;
 
@@ -43,7 +44,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         g_shell.main = window;
         for (const ControlSpec& row : g_shell.spec->layout) CreateControl(row);
-        g_shell.spec->load();
+        if (!g_shell.spec->load()) {
+            // -1 makes CreateWindowExA destroy the window, which ends the
+            // tool through WM_DESTROY.
+            g_shell.gaveUp = true;
+            return -1;
+        }
         return 0;
     case WM_COMMAND:
         RouteCommand(wParam);
@@ -98,10 +104,16 @@ HWND StartToolWindow(const ToolWindowSpec& spec) {
     RegisterClassExA(&dialogClass);
     WNDCLASSEXA mainClass = ClassRecord(kMainClass, MainWindowProc);
     RegisterClassExA(&mainClass);
-    CreateWindowExA(spec.exStyle, kMainClass, spec.caption, spec.style, CW_USEDEFAULT,
-                    CW_USEDEFAULT, spec.width, spec.height, nullptr, nullptr,
-                    GetModuleHandleA(nullptr), nullptr);
-    return g_shell.main;
+    HWND created = CreateWindowExA(spec.exStyle, kMainClass, spec.caption, spec.style,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, spec.width, spec.height, nullptr,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!created) {
+        // Windows ends a window refused in WM_CREATE with WM_DESTROY, Wine
+        // without it: the tool ends here either way (CloseTool runs once).
+        g_shell.main = nullptr;
+        CloseTool();
+    }
+    return created;
 }
 
 void RunMessageLoop() {
@@ -122,7 +134,7 @@ void RunTool(const ToolWindowSpec& spec) {
 void CloseTool() {
     if (g_shell.closed) return;
     g_shell.closed = true;
-    g_shell.spec->close();
+    if (!g_shell.gaveUp) g_shell.spec->close();
     DeleteObject(g_shell.font);
     DeleteObject(g_shell.brush);
     g_shell.font = nullptr;

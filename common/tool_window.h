@@ -32,7 +32,11 @@ struct ToolWindowSpec {
     int width, height;
     std::span<const ControlSpec> layout;
     std::span<const CommandRoute> commands;
-    void (*load)();                       // end of WM_CREATE
+    // End of WM_CREATE. False: the tool cannot go on (it has told the user
+    // why); the window is destroyed before it is shown and the tool ends
+    // without its close routine, so nothing is saved. A load that gives up
+    // does so before it acquires anything the close routine releases.
+    bool (*load)();
     void (*close)();                      // the tool's own closing steps (saving, icons)
     void (*afterDestroy)() = nullptr;     // what WM_DESTROY releases after the close routine
     void (*afterControl)(WORD id) = nullptr;  // a step right after a row is created
@@ -41,7 +45,8 @@ struct ToolWindowSpec {
 };
 
 // Start-up up to the created window (the controls exist and the load routine
-// has run). In-process tests drive the window from here.
+// has run). In-process tests drive the window from here. Null when the load
+// routine gave up (the quit message is then posted).
 HWND StartToolWindow(const ToolWindowSpec& spec);
 
 // GetMessageA until WM_QUIT (or -1).

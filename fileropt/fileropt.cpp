@@ -57,7 +57,7 @@ constexpr CommandRoute kCommands[] = {
     {.id = IdOk, .code = BN_CLICKED, .handler = CloseTool},
 };
 
-void Load();
+bool Load();
 void Close();
 void TakeDropsOnList(WORD id);
 void DropFiles(HDROP drop);
@@ -84,6 +84,10 @@ struct FileroptState {
     ListViewRows rows{IdOpenWithList};
     OpenWithList list{settings, rows};
     WNDPROC listProc = nullptr;  // the list control's own procedure
+    // The folder as it was read and shown, for closing to tell the user's
+    // change from another program's.
+    StoredValue rootAtStart;
+    ValueText rootShown;
 };
 FileroptState g_tool;
 
@@ -103,12 +107,38 @@ constexpr FolderPickerSteps kPicker{
     .afterRelease = ShowChosenFolder,
 };
 
+// Tells the user what an edit of the list could not do. A reload after a
+// fault shows the list as the file now holds it, where it can be read.
+void TellListEdit(ListEdit done) {
+    switch (done) {
+    case ListEdit::Done:
+        return;
+    case ListEdit::Reloaded:
+        ShowNotice(MainWindow(),
+                   "「開く...」の一覧がほかのプログラムによって変更されていたため、"
+                   "読み込み直しました。\nもう一度操作してください。");
+        return;
+    case ListEdit::Failed:
+        ReportSettingsFault(MainWindow(), g_tool.settings, "「開く...」の一覧は変更されていません。");
+        return;
+    case ListEdit::Unsettled:
+        ReportSettingsFault(MainWindow(), g_tool.settings,
+                            "「開く...」の一覧は途中までしか変更されていない可能性があります。"
+                            "一覧を読み込み直します。");
+        g_tool.list.Reload();
+        ReportSettingsFault(MainWindow(), g_tool.settings,
+                            "「開く...」の一覧を読み込めませんでした。"
+                            "表示は設定ファイルの内容と異なる可能性があります。");
+        return;
+    }
+}
+
 void ChooseRootFolder() { BrowseForFolder(MainWindow(), kPicker); }
-void AddProgram() { g_tool.list.AddFromDialog(MainWindow()); }
-void RemoveEntry() { g_tool.list.RemoveSelected(); }
-void MoveEntryUp() { g_tool.list.MoveUp(); }
-void MoveEntryDown() { g_tool.list.MoveDown(); }
-void DropFiles(HDROP drop) { g_tool.list.AddDropped(drop); }
+void AddProgram() { TellListEdit(g_tool.list.AddFromDialog(MainWindow())); }
+void RemoveEntry() { TellListEdit(g_tool.list.RemoveSelected()); }
+void MoveEntryUp() { TellListEdit(g_tool.list.MoveUp()); }
+void MoveEntryDown() { TellListEdit(g_tool.list.MoveDown()); }
+void DropFiles(HDROP drop) { TellListEdit(g_tool.list.AddDropped(drop)); }
 
 // ---- routines ----
 
@@ -130,23 +160,43 @@ void TakeDropsOnList(WORD id) {
         Control(IdOpenWithList), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
 }
 
-void Load() {
-    g_tool.settings.LocateSettingsFile();
+std::optional<StoredValue> StoredRootFolder() {
     g_tool.settings.SetSection(section::Filer);
+    std::optional<std::string_view> stored = g_tool.settings.ReadStored(key::RootFolder);
+    if (g_tool.settings.Faulted()) return std::nullopt;
+    return stored ? StoredValue(ValueText(*stored)) : StoredValue();
+}
+
+// Options that could not be read are not shown: closing would store the
+// empty folder over the real one, and the list would start over at key 1.
+// The tool ends at once instead, with the file as it was.
+bool Load() {
+    g_tool.settings.LocateSettingsFile();
     // An absent key shows as the empty text. The value is shown as read;
     // only storing it again cuts it to a path buffer.
-    ValueText folder(g_tool.settings.ReadValue(key::RootFolder, nullptr));
-    SetControlText(IdRootFolder, folder.c_str());
-    g_tool.list.LoadList();
+    g_tool.rootAtStart = StoredRootFolder().value_or(StoredValue());
+    g_tool.rootShown = g_tool.rootAtStart.value_or(ValueText());
+    SetControlText(IdRootFolder, g_tool.rootShown.c_str());
+    if (!g_tool.settings.Faulted()) g_tool.list.LoadList();
+    return !ReportSettingsFault(MainWindow(), g_tool.settings,
+                                "何も変更せずにファイラ　オプションを閉じます。");
 }
 
 // Every end of the window stores the folder shown, unchanged or empty alike;
-// there is no cancel.
+// there is no cancel. Only a folder the user did not change, and that another
+// program has changed since the start, stays as the file holds it.
 void Close() {
-    PathText folder;
-    ReadControlText(IdRootFolder, folder);
-    g_tool.settings.SetSection(section::Filer);
-    g_tool.settings.WriteValue(key::RootFolder, folder.c_str());
+    ValueText shown;
+    ReadControlText(IdRootFolder, shown);
+    bool changed = shown.View() != g_tool.rootShown.View();
+    if (MayWriteBack(changed, g_tool.rootAtStart, changed ? std::nullopt : StoredRootFolder())) {
+        PathText folder;
+        ReadControlText(IdRootFolder, folder);
+        g_tool.settings.SetSection(section::Filer);
+        g_tool.settings.WriteValue(key::RootFolder, folder.c_str());
+    }
+    ReportSettingsFault(MainWindow(), g_tool.settings,
+                        changed ? "初期表示フォルダは保存されていません。" : "設定は変更していません。");
 }
 
 }  // namespace

@@ -49,3 +49,13 @@ int ListViewRows::SelectedRow() {
     return static_cast<int>(SendMessageA(List(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
                                          MAKELPARAM(LVNI_SELECTED, 0)));
 }
+
+void ListViewRows::RowText(int index, ValueText& text) {
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = text.Buffer();
+    item.cchTextMax = ValueText::BufferSize();
+    text.Buffer()[0] = '\0';
+    SendMessageA(List(), LVM_GETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
+    text.Sync();
+}

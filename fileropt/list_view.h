@@ -18,6 +18,7 @@ public:
     // row selected before.
     void SetRowText(int index, const char* text, bool select) override;
     int SelectedRow() override;
+    void RowText(int index, ValueText& text) override;
 
 private:
     HWND List() const;

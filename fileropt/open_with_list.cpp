@@ -33,116 +33,150 @@ OpenWithList::KeyText OpenWithList::Key(std::int32_t number) {
 
 void OpenWithList::LoadList() {
     settings_.SetSection(section::OpenWith);
-    entryCount_ = CountEntries();
     view_.PrepareColumns();
     InsertRows();
 }
 
-std::int32_t OpenWithList::CountEntries() {
-    std::int32_t i = 0;
-    for (;;) {
-        ++i;
-        if (EqualsNoCase(settings_.ReadValue(Key(i).c_str(), kEndOfList), kEndOfList)) break;
-    }
-    return i - 1;
-}
-
+// Each row is inserted as its key is read, so the file is read once.
 void OpenWithList::InsertRows() {
-    for (std::int32_t i = 1; i <= entryCount_; ++i) {
-        ValueText value(settings_.ReadValue(Key(i).c_str(), kEndOfList));
-        view_.InsertRow(i - 1, value.c_str());
+    entryCount_ = 0;
+    for (;;) {
+        ValueText value(settings_.ReadValue(Key(entryCount_ + 1).c_str(), kEndOfList));
+        if (EqualsNoCase(value, kEndOfList)) break;
+        view_.InsertRow(entryCount_, value.c_str());
+        ++entryCount_;
     }
 }
 
-void OpenWithList::Reload(std::int32_t rowsShown) {
-    for (std::int32_t row = rowsShown - 1; row >= 0; --row) view_.DeleteRow(row);
+void OpenWithList::Reload() {
+    for (std::int32_t row = entryCount_ - 1; row >= 0; --row) view_.DeleteRow(row);
     settings_.SetSection(section::OpenWith);
-    entryCount_ = CountEntries();
     InsertRows();
 }
 
-bool OpenWithList::ReadEntry(std::int32_t number, ValueText& out) {
-    out.Assign(settings_.ReadValue(Key(number).c_str(), kMissingKey));
-    return !IsMissing(out);
+bool OpenWithList::RowMatches(std::int32_t number) {
+    ValueText stored(settings_.ReadValue(Key(number).c_str(), kMissingKey));
+    if (settings_.Faulted() || IsMissing(stored)) return false;
+    ValueText shown;
+    view_.RowText(number - 1, shown);
+    return stored.View() == shown.View();
 }
 
-void OpenWithList::AppendPath(std::string_view path) {
-    ++entryCount_;
-    KeyText key = Key(entryCount_);
+bool OpenWithList::Absent(std::int32_t number) {
+    std::string_view stored = settings_.ReadValue(Key(number).c_str(), kMissingKey);
+    return !settings_.Faulted() && IsMissing(stored);
+}
+
+ListEdit OpenWithList::Mismatch() {
+    if (settings_.Faulted()) return ListEdit::Failed;
+    Reload();
+    return settings_.Faulted() ? ListEdit::Unsettled : ListEdit::Reloaded;
+}
+
+ListEdit OpenWithList::AppendPath(std::string_view path) {
+    settings_.SetSection(section::OpenWith);
+    // The file's list normally ends where the rows do. When it does not,
+    // another program has changed it: the entry still goes after the file's
+    // last one, so it neither overwrites an entry nor leaves a gap, and the
+    // rows are read afresh to show the list it joined.
+    bool rowsEndThere = (entryCount_ == 0 || RowMatches(entryCount_)) && Absent(entryCount_ + 1);
+    if (settings_.Faulted()) return ListEdit::Failed;
+    std::int32_t last = entryCount_;
+    if (!rowsEndThere) {
+        last = 0;
+        while (!Absent(last + 1)) {
+            if (settings_.Faulted()) return ListEdit::Failed;
+            ++last;
+        }
+    }
     ValueText quoted;
     quoted.Append('"').Append(path).Append('"');
-    settings_.WriteValue(key.c_str(), quoted.c_str());
-    ValueText stored;
-    if (!ReadEntry(entryCount_, stored)) {
-        // The write did not land, or another program emptied the section:
-        // show what the file holds rather than a row it does not have.
-        --entryCount_;
-        Reload(entryCount_);
-        return;
+    // A failed write adds no row: the window shows only what the file holds.
+    if (!settings_.WriteValue(Key(last + 1).c_str(), quoted.c_str())) return ListEdit::Failed;
+    if (!rowsEndThere) {
+        Reload();
+        return settings_.Faulted() ? ListEdit::Unsettled : ListEdit::Done;
     }
-    view_.InsertRow(entryCount_ - 1, stored.c_str());
+    view_.InsertRow(entryCount_, quoted.c_str());
+    ++entryCount_;
+    return ListEdit::Done;
 }
 
-void OpenWithList::AddChosen(bool chosen, std::string_view path) {
-    settings_.SetSection(section::OpenWith);
-    if (chosen) AppendPath(path);
+ListEdit OpenWithList::AddChosen(bool chosen, std::string_view path) {
+    if (!chosen) return ListEdit::Done;
+    return AppendPath(path);
 }
 
-void OpenWithList::AddDroppedPath(std::string_view path, ShortcutResolver resolve) {
-    if (path.empty()) return;
+ListEdit OpenWithList::AddDroppedPath(std::string_view path, ShortcutResolver resolve) {
+    if (path.empty()) return ListEdit::Done;
     PathText dropped(path);
     // A path without the "X:\" form has no extension here: UNC paths and
     // unresolved shortcuts are never taken.
     if (HasExtension(dropped, ".lnk") && resolve) resolve(dropped);
-    if (!HasExtension(dropped, ".exe")) return;
-    settings_.SetSection(section::OpenWith);
-    AppendPath(dropped);
+    if (!HasExtension(dropped, ".exe")) return ListEdit::Done;
+    return AppendPath(dropped);
 }
 
-void OpenWithList::RemoveSelected() {
-    settings_.SetSection(section::OpenWith);
+ListEdit OpenWithList::RemoveSelected() {
     std::int32_t s = view_.SelectedRow();
-    if (s < 0 || s >= entryCount_) return;
-    // Every entry after the deleted one moves down a number. Check first that
-    // they are all still there: a key removed by another program would
-    // otherwise leave the list half shifted.
-    ValueText value;
-    for (std::int32_t i = s + 2; i <= entryCount_; ++i) {
-        if (!ReadEntry(i, value)) return Reload(entryCount_);
-    }
-    --entryCount_;
-    view_.DeleteRow(s);
+    if (s < 0 || s >= entryCount_) return ListEdit::Done;
+    settings_.SetSection(section::OpenWith);
+    // Every entry after the deleted one moves down a key, and the last key
+    // goes: the selected entry and all after it must be what the rows show,
+    // and the list must end with them, or the shift would drop or duplicate
+    // an entry another program has added or moved.
     for (std::int32_t i = s + 1; i <= entryCount_; ++i) {
-        if (!ReadEntry(i + 1, value)) return Reload(entryCount_);
-        settings_.WriteValue(Key(i).c_str(), value.c_str());
+        if (!RowMatches(i)) return Mismatch();
     }
-    settings_.WriteValue(Key(entryCount_ + 1).c_str(), nullptr);
+    if (!Absent(entryCount_ + 1)) return Mismatch();
+    // The later rows are the file's values, checked just now.
+    ValueText next;
+    for (std::int32_t i = s + 1; i < entryCount_; ++i) {
+        view_.RowText(i, next);
+        if (!settings_.WriteValue(Key(i).c_str(), next.c_str())) {
+            return i == s + 1 ? ListEdit::Failed : ListEdit::Unsettled;
+        }
+    }
+    if (!settings_.WriteValue(Key(entryCount_).c_str(), nullptr)) {
+        return s + 1 == entryCount_ ? ListEdit::Failed : ListEdit::Unsettled;
+    }
+    view_.DeleteRow(s);
+    --entryCount_;
+    return ListEdit::Done;
 }
 
-void OpenWithList::MoveUp() {
-    std::int32_t s = view_.SelectedRow();
-    if (s < 1 || s + 1 > entryCount_) return;
+ListEdit OpenWithList::Swap(int upper, bool selectUpper) {
     settings_.SetSection(section::OpenWith);
-    KeyText above = Key(s), selected = Key(s + 1);
-    // Both values are read before either is written, so a missing key stops
-    // the move with the file untouched.
-    ValueText kept, moved;
-    if (!ReadEntry(s, kept) || !ReadEntry(s + 1, moved)) return Reload(entryCount_);
-    settings_.WriteValue(above.c_str(), moved.c_str());
-    view_.SetRowText(s - 1, moved.c_str(), true);
-    settings_.WriteValue(selected.c_str(), kept.c_str());
-    view_.SetRowText(s, kept.c_str(), false);
+    std::int32_t upperKey = upper + 1;
+    // Both entries must be what their rows show: the user swaps what is seen.
+    if (!RowMatches(upperKey) || !RowMatches(upperKey + 1)) return Mismatch();
+    ValueText upperText, lowerText;
+    view_.RowText(upper, upperText);
+    view_.RowText(upper + 1, lowerText);
+    if (!settings_.WriteValue(Key(upperKey).c_str(), lowerText.c_str())) return ListEdit::Failed;
+    if (!settings_.WriteValue(Key(upperKey + 1).c_str(), upperText.c_str())) {
+        return ListEdit::Unsettled;
+    }
+    // The row that is selected afterwards is set first, as the selection
+    // moves with the entry.
+    if (selectUpper) {
+        view_.SetRowText(upper, lowerText.c_str(), true);
+        view_.SetRowText(upper + 1, upperText.c_str(), false);
+    } else {
+        view_.SetRowText(upper + 1, upperText.c_str(), true);
+        view_.SetRowText(upper, lowerText.c_str(), false);
+    }
+    return ListEdit::Done;
 }
 
-void OpenWithList::MoveDown() {
+ListEdit OpenWithList::MoveUp() {
     std::int32_t s = view_.SelectedRow();
-    if (s < 0 || s + 1 >= entryCount_) return;
-    settings_.SetSection(section::OpenWith);
-    KeyText below = Key(s + 2), selected = Key(s + 1);
-    ValueText kept, moved;
-    if (!ReadEntry(s + 2, kept) || !ReadEntry(s + 1, moved)) return Reload(entryCount_);
-    settings_.WriteValue(below.c_str(), moved.c_str());
-    view_.SetRowText(s + 1, moved.c_str(), true);
-    settings_.WriteValue(selected.c_str(), kept.c_str());
-    view_.SetRowText(s, kept.c_str(), false);
+    if (s < 1 || s + 1 > entryCount_) return ListEdit::Done;
+    return Swap(s - 1, true);
+}
+
+ListEdit OpenWithList::MoveDown() {
+    std::int32_t s = view_.SelectedRow();
+    if (s < 0 || s + 1 >= entryCount_) return ListEdit::Done;
+    return Swap(s, false);
 }

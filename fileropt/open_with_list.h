@@ -27,6 +27,7 @@ public:
     // select: this row becomes the one selected row.
     virtual void SetRowText(int index, const char* text, bool select) = 0;
     virtual int SelectedRow() = 0;  // -1 when no row is selected
+    virtual void RowText(int index, ValueText& text) = 0;
 
 protected:
     ~OpenWithView() = default;
@@ -36,30 +37,46 @@ protected:
 // cannot be resolved (the path is then left as it was).
 using ShortcutResolver = bool (*)(PathText& path);
 
+// What an edit did, for the window to tell the user. Another program (a
+// second fileropt, the launcher) may change the list between two edits, so
+// every edit first checks the rows it relies on against the file.
+enum class ListEdit {
+    Done,      // as asked, or nothing to do
+    Reloaded,  // the rows no longer matched the file: nothing written, rows read afresh
+    Failed,    // the file failed before anything was written (the store holds the
+               // fault); the rows are as they were
+    Unsettled,  // the file failed part way (the store holds the fault): the file
+                // may hold part of the edit, or the rows part of a reload
+};
+
 class OpenWithList {
 public:
     OpenWithList(SettingsFile& settings, OpenWithView& view) : settings_(settings), view_(view) {}
 
-    // Counts the entries, prepares the view and fills its rows.
+    // Prepares the view and fills a row per entry, in one pass over the keys.
+    // A fault in the store means the rows are not the file's list.
     void LoadList();
+    // Drops the rows shown and fills them from the file again.
+    void Reload();
 
     // What a file chooser returned: the chosen program, or nothing (chosen is
-    // false after a cancel), which stores nothing.
-    void AddChosen(bool chosen, std::string_view path);
+    // false after a cancel), which stores nothing. A program is appended
+    // after the file's last entry, wherever the rows end.
+    ListEdit AddChosen(bool chosen, std::string_view path);
     // The first path of a drop: a program (".exe", any case, also a folder
     // named so) is appended; a shortcut is first replaced by its target;
     // anything else is ignored.
-    void AddDroppedPath(std::string_view path, ShortcutResolver resolve);
+    ListEdit AddDroppedPath(std::string_view path, ShortcutResolver resolve);
 
-    void RemoveSelected();
-    void MoveUp();
-    void MoveDown();
+    ListEdit RemoveSelected();
+    ListEdit MoveUp();
+    ListEdit MoveDown();
 
 #ifdef _WIN32
     // The Win32 ways of adding (open_with_win32.cpp): the file dialog owned
     // by the main window, and a drop handle, which is always released.
-    void AddFromDialog(HWND owner);
-    void AddDropped(HDROP drop);
+    ListEdit AddFromDialog(HWND owner);
+    ListEdit AddDropped(HDROP drop);
 #endif
 
     std::int32_t EntryCount() const { return entryCount_; }
@@ -68,14 +85,17 @@ private:
     using KeyText = BoundedText<16>;
     static KeyText Key(std::int32_t number);
 
-    void AppendPath(std::string_view path);
-    std::int32_t CountEntries();
+    ListEdit AppendPath(std::string_view path);
     void InsertRows();
-    // The file changed behind the list's back: drop the rows shown and load
-    // rows and count afresh.
-    void Reload(std::int32_t rowsShown);
-    // Reads an entry during an edit; false when the key is missing.
-    bool ReadEntry(std::int32_t number, ValueText& out);
+    // Whether entry `number` is there and holds what its row shows.
+    bool RowMatches(std::int32_t number);
+    // Whether the key of entry `number` is absent (false after a fault too).
+    bool Absent(std::int32_t number);
+    // The rows an edit relies on did not match: reload, unless the file failed.
+    ListEdit Mismatch();
+    // Swaps the entries of rows `upper` and upper + 1; the selection goes to
+    // the row the selected entry moved to.
+    ListEdit Swap(int upper, bool selectUpper);
 
     SettingsFile& settings_;
     OpenWithView& view_;

@@ -48,7 +48,7 @@ bool ResolveShortcut(PathText& path) {
 
 }  // namespace
 
-void OpenWithList::AddFromDialog(HWND owner) {
+ListEdit OpenWithList::AddFromDialog(HWND owner) {
     constexpr FileDialogRequest kRequest{
         .filter = "実行ファイル(*.exe)\0*.exe\0",
         .title = "実行ファイルを選択",
@@ -56,15 +56,17 @@ void OpenWithList::AddFromDialog(HWND owner) {
     };
     PathText chosen;
     bool ok = ChooseFile(owner, kRequest, chosen);
-    AddChosen(ok, chosen);
+    return AddChosen(ok, chosen);
 }
 
-void OpenWithList::AddDropped(HDROP drop) {
+ListEdit OpenWithList::AddDropped(HDROP drop) {
     PathText dropped;
+    ListEdit done = ListEdit::Done;
     // Only the first file counts; the rest of the drop is ignored.
     if (DragQueryFileA(drop, 0, dropped.Buffer(), PathText::Capacity) != 0) {
         dropped.Sync();
-        AddDroppedPath(dropped, ResolveShortcut);
+        done = AddDroppedPath(dropped, ResolveShortcut);
     }
     DragFinish(drop);
+    return done;
 }

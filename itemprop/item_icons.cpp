@@ -79,6 +79,7 @@ constexpr int kIconSize = 32;
 constexpr WORD kPickIconDlgOrdinal = 62;
 constexpr UINT kChooserCapacity = 260;  // wide characters, terminator included
 constexpr std::uint32_t kLargestResourceId = 0xFFFF;
+constexpr char kIconKept[] = "アイコンは変更されていません。";
 
 // One enumeration of a module's icon groups: the index looked for, the count
 // of groups reported so far and the icon found.
@@ -232,10 +233,14 @@ void ChooseIcon(HWND main, SettingsFile& settings, std::int32_t itemNumber, Item
     // A location the store would read back cut would name another file.
     if (!FormatIconLocation(path, index, location)) return;
 
+    settings.SetSection(section::ItemIcon);
+    if (!settings.WriteValue(ItemKeyOf(itemNumber).c_str(), location.c_str())) {
+        // The window shows only what the file holds.
+        ReportSettingsFault(main, settings, kIconKept);
+        return;
+    }
     std::int32_t pending = index;
     HICON icon = LoadLocationIcon(path.c_str(), index, pending);
-    settings.SetSection(section::ItemIcon);
-    settings.WriteValue(ItemKeyOf(itemNumber).c_str(), location.c_str());
     icons.pendingIndex = 0;
 
     // The new icon goes on screen before the old one is destroyed, so the
@@ -247,10 +252,13 @@ void ChooseIcon(HWND main, SettingsFile& settings, std::int32_t itemNumber, Item
 }
 
 void ResetIcon(HWND main, SettingsFile& settings, std::int32_t itemNumber, ItemIcons& icons) {
+    settings.SetSection(section::ItemIcon);
+    if (!settings.WriteValue(ItemKeyOf(itemNumber).c_str(), nullptr)) {
+        ReportSettingsFault(main, settings, kIconKept);
+        return;
+    }
     ShowCustomIcon(main, nullptr);
     Release(icons.custom);
-    settings.SetSection(section::ItemIcon);
-    settings.WriteValue(ItemKeyOf(itemNumber).c_str(), nullptr);
     SetDlgItemTextA(main, IdIconLocation, "");
 }
 

@@ -107,6 +107,14 @@ PathText SkinIconPath(std::string_view skinFolder, ItemKind kind) {
     return path;
 }
 
+namespace {
+StoredValue StoredCopy(SettingsFile& settings, const ItemKey& key) {
+    std::optional<std::string_view> value = settings.ReadStored(key.c_str());
+    if (!value) return std::nullopt;
+    return ValueText(*value);
+}
+}  // namespace
+
 LoadedItem LoadItem(SettingsFile& settings, std::int32_t number) {
     ItemKey key = ItemKeyOf(number);
     LoadedItem item;
@@ -115,29 +123,76 @@ LoadedItem LoadItem(SettingsFile& settings, std::int32_t number) {
     settings.SetSection(section::ItemPath);
     item.path.Assign(settings.ReadValue(key.c_str(), kAbsent));
     settings.SetSection(section::ItemName);
-    std::string_view name = settings.ReadValue(key.c_str(), kAbsent);
+    item.storedName = StoredCopy(settings, key);
     // A stored "Error" in any case cannot be told from an absent name.
-    if (EqualsNoCase(name, kAbsent)) item.displayName = DefaultDisplayName(item.path);
-    else item.displayName.Assign(name);
+    if (!item.storedName || EqualsNoCase(*item.storedName, kAbsent)) {
+        item.displayName = DefaultDisplayName(item.path);
+    } else {
+        item.displayName = *item.storedName;
+    }
     settings.SetSection(section::ItemIcon);
     item.iconLocation.Assign(settings.ReadValue(key.c_str(), ""));
     settings.SetSection(section::ItemCommandLine);
-    item.commandLine.Assign(settings.ReadValue(key.c_str(), ""));
+    item.storedCommandLine = StoredCopy(settings, key);
+    if (item.storedCommandLine) item.commandLine = *item.storedCommandLine;
     settings.SetSection(section::ItemWorkingFolder);
     item.workingFolder.Assign(settings.ReadValue(key.c_str(), ""));
     return item;
 }
 
-void SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
-              std::string_view nameField, std::string_view commandLineField) {
-    ItemKey key = ItemKeyOf(number);
+namespace {
+
+bool StoreName(SettingsFile& settings, const ItemKey& key, std::string_view itemPath,
+               std::string_view nameField) {
     ValueText defaultName = DefaultDisplayName(itemPath);
     ValueText name(nameField);
     settings.SetSection(section::ItemName);
     // An empty name is written (as an empty value) unless the default name is
     // empty too: it is the user's choice of showing no name.
-    settings.WriteValue(key.c_str(), EqualsNoCase(name, defaultName) ? nullptr : name.c_str());
+    return settings.WriteValue(key.c_str(),
+                               EqualsNoCase(name, defaultName) ? nullptr : name.c_str());
+}
+
+bool StoreCommandLine(SettingsFile& settings, const ItemKey& key,
+                      std::string_view commandLineField) {
     ValueText commandLine(commandLineField);
     settings.SetSection(section::ItemCommandLine);
-    settings.WriteValue(key.c_str(), commandLine.Empty() ? nullptr : commandLine.c_str());
+    return settings.WriteValue(key.c_str(), commandLine.Empty() ? nullptr : commandLine.c_str());
+}
+
+// Whether closing may write the value of `section`: see MayWriteBack. The
+// file is read again only for a value the user left alone.
+bool MayStore(SettingsFile& settings, const char* sectionName, const ItemKey& key,
+              bool changedByUser, const StoredValue& atStart) {
+    if (changedByUser) return true;
+    settings.SetSection(sectionName);
+    StoredValue now = StoredCopy(settings, key);
+    if (settings.Faulted()) return false;
+    return MayWriteBack(false, atStart, now);
+}
+
+}  // namespace
+
+bool SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
+              std::string_view nameField, std::string_view commandLineField) {
+    ItemKey key = ItemKeyOf(number);
+    bool saved = StoreName(settings, key, itemPath, nameField);
+    return StoreCommandLine(settings, key, commandLineField) && saved;
+}
+
+ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
+                             const LoadedItem& atStart, std::string_view nameField,
+                             std::string_view commandLineField) {
+    ItemKey key = ItemKeyOf(number);
+    ItemSaveLoss loss;
+    bool nameChanged = nameField != atStart.displayName.View();
+    if (MayStore(settings, section::ItemName, key, nameChanged, atStart.storedName)) {
+        loss.name = !StoreName(settings, key, atStart.path, nameField) && nameChanged;
+    }
+    bool lineChanged = commandLineField != atStart.commandLine.View();
+    if (MayStore(settings, section::ItemCommandLine, key, lineChanged,
+                 atStart.storedCommandLine)) {
+        loss.commandLine = !StoreCommandLine(settings, key, commandLineField) && lineChanged;
+    }
+    return loss;
 }

@@ -41,11 +41,32 @@ struct LoadedItem {
     ValueText iconLocation;   // "ItemIcon", default empty
     ValueText commandLine;    // "ItemCommandLine", default empty
     ValueText workingFolder;  // "ItemWorkingFolder", default empty
+    // The two values closing may write, as the file held them (nothing: the
+    // key was absent), to tell another program's change from none.
+    StoredValue storedName;
+    StoredValue storedCommandLine;
 };
 
+// A read that failed leaves a fault in the store and the item half read: the
+// caller must not show it or save over it.
 LoadedItem LoadItem(SettingsFile& settings, std::int32_t number);
 
 // Writes "ItemName" (removed when the field equals the default display name,
-// ignoring case) and "ItemCommandLine" (removed when empty).
-void SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
+// ignoring case) and "ItemCommandLine" (removed when empty). False when the
+// file did not take them (the store holds the fault).
+bool SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
               std::string_view nameField, std::string_view commandLineField);
+
+// What closing could not save of what the user changed.
+struct ItemSaveLoss {
+    bool name = false;
+    bool commandLine = false;
+};
+
+// Closing: SaveItem's rules for each value, but a value the user left as it
+// was shown is written only while the file still holds what LoadItem read
+// (MayWriteBack), so closing never puts an old copy over another program's
+// change. After a fault nothing more is written.
+ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
+                             const LoadedItem& atStart, std::string_view nameField,
+                             std::string_view commandLineField);

@@ -69,15 +69,17 @@ constexpr char kWorkingFolderTitle[] = "作業フォルダを選択";
 struct ItempropState {
     SettingsFile settings{PlatformProfile()};
     std::int32_t itemNumber = 0;
-    // Held whole up to what the store reads back, so that the item path the
-    // name is compared against is the one that was read.
-    ValueText itemPath;
+    // The item as it was read: the path the name is compared against, and
+    // what closing compares the fields and the file with.
+    LoadedItem atStart;
     ItemIcons icons;
 };
 ItempropState g_itemprop;
 
 // ---- handlers ----
-void ResetName() { SetControlText(IdNameField, DefaultDisplayName(g_itemprop.itemPath).c_str()); }
+void ResetName() {
+    SetControlText(IdNameField, DefaultDisplayName(g_itemprop.atStart.path).c_str());
+}
 
 void ChooseCustomIcon() {
     ChooseIcon(MainWindow(), g_itemprop.settings, g_itemprop.itemNumber, g_itemprop.icons);
@@ -87,10 +89,15 @@ void ResetCustomIcon() {
     ResetIcon(MainWindow(), g_itemprop.settings, g_itemprop.itemNumber, g_itemprop.icons);
 }
 
+constexpr char kWorkingFolderKept[] = "作業フォルダは変更されていません。";
+
+// The field shows only what the file took.
 void StoreWorkingFolder(PathText& folder) {
     g_itemprop.settings.SetSection(section::ItemWorkingFolder);
-    g_itemprop.settings.WriteValue(ItemKeyOf(g_itemprop.itemNumber).c_str(), folder.c_str());
-    SetControlText(IdWorkingFolder, folder.c_str());
+    if (g_itemprop.settings.WriteValue(ItemKeyOf(g_itemprop.itemNumber).c_str(), folder.c_str())) {
+        SetControlText(IdWorkingFolder, folder.c_str());
+    }
+    ReportSettingsFault(MainWindow(), g_itemprop.settings, kWorkingFolderKept);
 }
 
 void ChooseWorkingFolder() {
@@ -105,8 +112,10 @@ void ChooseWorkingFolder() {
 
 void ClearWorkingFolder() {
     g_itemprop.settings.SetSection(section::ItemWorkingFolder);
-    g_itemprop.settings.WriteValue(ItemKeyOf(g_itemprop.itemNumber).c_str(), nullptr);
-    SetControlText(IdWorkingFolder, "");
+    if (g_itemprop.settings.WriteValue(ItemKeyOf(g_itemprop.itemNumber).c_str(), nullptr)) {
+        SetControlText(IdWorkingFolder, "");
+    }
+    ReportSettingsFault(MainWindow(), g_itemprop.settings, kWorkingFolderKept);
 }
 
 constexpr CommandRoute kCommands[] = {
@@ -126,14 +135,21 @@ void ShowIcon(WORD id, HICON icon) {
 // The icon controls start empty: the item icon replaces whatever the first
 // would show at once, and an empty custom icon slot is what "no custom
 // icon" looks like, so no start-up icon files are shipped or loaded.
-void LoadWindow() {
+//
+// An item that could not be read is not shown: its fields would hold the
+// defaults, and closing would write them over the item. The tool ends at
+// once instead, with the file as it was; the user can open it again.
+bool LoadWindow() {
     ItempropState& s = g_itemprop;
     s = ItempropState{};
     s.itemNumber = ItemNumberFromText(GetCommandArgument().View());
     s.settings.LocateSettingsFile();
 
-    LoadedItem item = LoadItem(s.settings, s.itemNumber);
-    s.itemPath = item.path;
+    s.atStart = LoadItem(s.settings, s.itemNumber);
+    if (ReportSettingsFault(MainWindow(), s.settings, "何も変更せずにプロパティを閉じます。")) {
+        return false;
+    }
+    const LoadedItem& item = s.atStart;
     SetControlText(IdItemPath, item.path.c_str());
     s.icons.item = LoadItemIcon(item.path, item.skinFolder);
     if (SpecialItemKind(item.path) != ItemKind::Ordinary) {
@@ -145,6 +161,14 @@ void LoadWindow() {
     // A special item's command line is shown (greyed) and saved back as read.
     SetControlText(IdCommandLine, item.commandLine.c_str());
     SetControlText(IdWorkingFolder, item.workingFolder.c_str());
+    return true;
+}
+
+const char* SaveLossText(const ItemSaveLoss& loss) {
+    if (loss.name && loss.commandLine) return "表示名とコマンドラインは保存されていません。";
+    if (loss.name) return "表示名は保存されていません。";
+    if (loss.commandLine) return "コマンドラインは保存されていません。";
+    return "設定は変更していません。";
 }
 
 void CloseWindow() {
@@ -154,7 +178,9 @@ void CloseWindow() {
     ValueText commandLine;
     ReadControlText(IdNameField, name);
     ReadControlText(IdCommandLine, commandLine);
-    SaveItem(g_itemprop.settings, g_itemprop.itemNumber, g_itemprop.itemPath, name, commandLine);
+    ItemSaveLoss loss = SaveItemOnClose(g_itemprop.settings, g_itemprop.itemNumber,
+                                        g_itemprop.atStart, name, commandLine);
+    ReportSettingsFault(MainWindow(), g_itemprop.settings, SaveLossText(loss));
     ReleaseIcons(g_itemprop.icons);
 }
 

@@ -47,7 +47,7 @@ constexpr CommandRoute kCommands[] = {
     {.id = IdDone, .code = BN_CLICKED, .handler = CloseTool},
 };
 
-void Load();
+bool Load();
 void Close();
 void LoadProgramIcon(WORD id);
 void DestroyProgramIcon();
@@ -80,7 +80,11 @@ void OnFolderChosen(PathText& picked) {
     RootFolderText folder = RootFolderFromPicked(picked);
     if (folder.Empty()) return;
     g_tool.settings.SetSection(section::Filer);
-    g_tool.settings.WriteValue(key::RootFolder, folder.c_str());
+    // Only a folder the file took is shown, and only then may setup end.
+    if (!g_tool.settings.WriteValue(key::RootFolder, folder.c_str())) {
+        ReportSettingsFault(MainWindow(), g_tool.settings, "初期表示フォルダは保存されていません。");
+        return;
+    }
     SetControlText(IdRootFolder, folder.c_str());
     EnableWindow(Control(IdDone), TRUE);
 }
@@ -109,7 +113,7 @@ void DestroyProgramIcon() {
     g_tool.icon = nullptr;
 }
 
-void Load() {
+bool Load() {
     g_tool.settings.LocateSettingsFile();
     SetupChoice choice = ChooseSetupMode(GetCommandArgument());
     if (choice.mode == SetupMode::Setup) {
@@ -122,6 +126,7 @@ void Load() {
     }
     PathText version(choice.versionText);
     SetControlText(IdVersion, version.c_str());
+    return true;
 }
 
 // Nothing is saved at closing: the folder was written when it was chosen.

@@ -112,7 +112,7 @@ std::string OwnRead(const std::string& file, const std::string& section, const s
                     const std::string& fallback) {
     char out[512];
     unsigned n = OwnProfile().read(section.c_str(), key.c_str(), fallback.c_str(), out, sizeof out,
-                                   file.c_str());
+                                   file.c_str()).length;
     return std::string(out, n);
 }
 

@@ -14,7 +14,10 @@ enum : WORD { IdField = 1000, IdOk = 1001, IdIcon = 1002 };
 
 std::vector<std::string> g_events;
 
-void Load() { g_events.push_back("load"); }
+bool Load() {
+    g_events.push_back("load");
+    return true;
+}
 void Close() { g_events.push_back("close"); }
 void AfterDestroy() { g_events.push_back("afterDestroy"); }
 void AfterControl(WORD id) { g_events.push_back("created " + std::to_string(id)); }

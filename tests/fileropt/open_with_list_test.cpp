@@ -54,6 +54,14 @@ public:
         if (select) selected = index;
     }
     int SelectedRow() override { return selected; }
+    void RowText(int index, ValueText& text) override {
+        if (index < 0 || index >= static_cast<int>(rows.size())) {
+            ADD_FAILURE() << "row " << index << " read of " << rows.size();
+            text.Clear();
+            return;
+        }
+        text.Assign(rows[index]);
+    }
 };
 
 std::string TempSettingsPath() {
@@ -426,8 +434,8 @@ TEST_F(OpenWithListTest, AMoveAfterTheLastKeysWereRemovedReloadsTheShorterList) 
 }
 
 // A write that does not reach the file (read-only file, full disk).
-unsigned PassRead(const char* section, const char* key, const char* fallback, char* out,
-                  unsigned size, const char* file) {
+ProfileRead PassRead(const char* section, const char* key, const char* fallback, char* out,
+                     unsigned size, const char* file) {
     return PlatformProfile().read(section, key, fallback, out, size, file);
 }
 bool LoseWrite(const char*, const char*, const char*, const char*) { return false; }

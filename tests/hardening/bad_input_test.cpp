@@ -113,6 +113,9 @@ struct ToolRun {
     std::vector<std::pair<Name, Owned>> owned;
     bool gui = true;
     bool writes = true;  // false: a plain start and close writes nothing
+    // What the program does when it cannot write the file: it says so in a
+    // message box, at start (a key it removes when it opens) or on closing.
+    enum class Box { None, AtStart, OnClose } boxWhenUnwritable = Box::OnClose;
     // When set, the argument is filled with `fill` and ended with `tail` so
     // that the whole command line has this length.
     std::size_t lineLength = 0;
@@ -131,15 +134,25 @@ ToolRun FilerOpt(const std::string& argument = "") {
             .owned = {{{"FILER", "ROOTFOLDER"}, Owned::WrittenOnClose}}};
 }
 ToolRun SetupInfo(const std::string& argument = "1.00") {
-    return {.exe = "setupinfo.exe", .argument = argument, .owned = {}, .writes = false};
+    return {.exe = "setupinfo.exe",
+            .argument = argument,
+            .owned = {},
+            .writes = false,
+            .boxWhenUnwritable = ToolRun::Box::None};
 }
 ToolRun AddItem(const std::string& argument = "") {
     return {.exe = "additem.exe",
             .argument = argument,
-            .owned = {{{"LAUNCHER", "TMPADDITEMNUM"}, Owned::RemovedOnOpen}}};
+            .owned = {{{"LAUNCHER", "TMPADDITEMNUM"}, Owned::RemovedOnOpen}},
+            .boxWhenUnwritable = ToolRun::Box::AtStart};
 }
 ToolRun Restart(const std::string& argument = "-standby") {
-    return {.exe = "restart.exe", .argument = argument, .owned = {}, .gui = false, .writes = false};
+    return {.exe = "restart.exe",
+            .argument = argument,
+            .owned = {},
+            .gui = false,
+            .writes = false,
+            .boxWhenUnwritable = ToolRun::Box::None};
 }
 
 std::vector<ToolRun> EveryProgram() { return {ItemProp(), FilerOpt(), SetupInfo(), AddItem(), Restart()}; }
@@ -249,10 +262,22 @@ protected:
 
         for (Started& s : started) {
             SCOPED_TRACE(s.run.exe);
-            if (s.run.gui) {
+            // A write that cannot land is told, naming the file, never passed
+            // over in silence.
+            ToolRun::Box box = state == FileState::HeldOpen ? s.run.boxWhenUnwritable
+                                                            : ToolRun::Box::None;
+            auto answerBox = [&] {
+                std::string text = AnswerMessageBox(s.process->ProcessId());
+                EXPECT_NE(text.find(s.install->settingsPath), std::string::npos)
+                    << "message: " << text;
+            };
+            if (box == ToolRun::Box::AtStart) {
+                answerBox();
+            } else if (s.run.gui) {
                 HWND window = s.process->WaitForWindow();
                 EXPECT_NE(window, nullptr) << "no window";
                 if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+                if (box == ToolRun::Box::OnClose) answerBox();
             }
             EXPECT_EQ(s.process->WaitForExit(), 0u);
         }

@@ -15,11 +15,12 @@ namespace {
 std::string g_stored;  // what the fake profile file holds for every key
 
 // Copies the stored value cut to the buffer, as the profile functions do.
-unsigned CutRead(const char*, const char*, const char*, char* out, unsigned size, const char*) {
+ProfileRead CutRead(const char*, const char*, const char*, char* out, unsigned size,
+                    const char*) {
     std::size_t n = g_stored.size() < size - 1 ? g_stored.size() : size - 1;
     std::memcpy(out, g_stored.data(), n);
     out[n] = '\0';
-    return static_cast<unsigned>(n);
+    return {static_cast<unsigned>(n), false};
 }
 bool NoWrite(const char*, const char*, const char*, const char*) { return false; }
 constexpr ProfileBackend kCutting{CutRead, NoWrite};

@@ -23,8 +23,8 @@ std::string Folded(const char* section, const char* key) {
     return name;
 }
 
-unsigned MemoryRead(const char* section, const char* key, const char* fallback, char* out,
-                    unsigned size, const char*) {
+ProfileRead MemoryRead(const char* section, const char* key, const char* fallback, char* out,
+                       unsigned size, const char*) {
     auto found = g_profile.find(Folded(section, key));
     std::string value = found == g_profile.end() ? fallback : found->second;
     if (found != g_profile.end() && value.size() >= 2 && value.front() == '"' && value.back() == '"') {
@@ -33,7 +33,7 @@ unsigned MemoryRead(const char* section, const char* key, const char* fallback, 
     if (value.size() > size - 1) value.resize(size - 1);
     value.copy(out, value.size());
     out[value.size()] = '\0';
-    return static_cast<unsigned>(value.size());
+    return {static_cast<unsigned>(value.size()), false};
 }
 
 bool MemoryWrite(const char* section, const char* key, const char* value, const char*) {

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         unsigned bufferSize = size.value_or(512);
         std::vector<char> buffer(bufferSize + 1, '\0');
         unsigned n = backend.read(text[0].c_str(), text[1].c_str(), fallback.c_str(),
-                                  buffer.data(), bufferSize, file.c_str());
+                                  buffer.data(), bufferSize, file.c_str()).length;
         if (n > bufferSize) n = bufferSize;
         PrintBytes(std::string_view(buffer.data(), n), hex);
         return 0;

@@ -289,3 +289,17 @@ HWND FindChildByClass(HWND parent, const char* cls, int nth) {
     }
     return child;
 }
+
+std::string AnswerMessageBox(DWORD processId, DWORD timeoutMs) {
+    HWND box = WaitForDialog(processId, nullptr, timeoutMs);
+    if (!box) return {};
+    std::string text;
+    for (HWND child = nullptr; (child = FindWindowExA(box, child, "Static", nullptr));) {
+        std::string part = WindowTextOf(child);
+        if (part.empty()) continue;  // the icon
+        if (!text.empty()) text += '\n';
+        text += part;
+    }
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return text;
+}

@@ -106,3 +106,8 @@ std::string ReadSetting(const std::string& file, const char* section, const char
 
 // The stand-in launcher the build leaves beside the programs (dev\Sidebin.exe).
 std::string StandInLauncherPath();
+
+// The process's message box: waits for it, reads its text (every static
+// child, in order, joined by line breaks), presses its OK button and returns
+// the text; empty when none appeared within the timeout.
+std::string AnswerMessageBox(DWORD processId, DWORD timeoutMs = 20000);
