@@ -1,8 +1,9 @@
 // Bad input end to end: every real program, installed in a temporary install
 // and started the way the launcher starts it, against settings files and
 // command lines that no launcher writes on purpose. Each program must end by
-// its normal close with exit code 0, change nothing but the keys it owns,
-// and leave every other key reading exactly as before.
+// its normal close with exit code 0 (restart, with no Sidebin.exe in these
+// installs, with its code for a missing target), change nothing but the keys
+// it owns, and leave every other key reading exactly as before.
 //
 // Keys are compared through the platform's own profile reader (every section
 // and key the file lists, before and after): Wine rewrites the whole file on
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "restart/restart_core.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -118,6 +120,7 @@ struct ToolRun {
     std::size_t lineLength = 0;
     char fill = ' ';
     std::string tail = {};
+    DWORD exitCode = 0;
 };
 
 ToolRun ItemProp(const std::string& argument = "7", const std::string& key = "7") {
@@ -139,7 +142,9 @@ ToolRun AddItem(const std::string& argument = "") {
             .owned = {{{"LAUNCHER", "TMPADDITEMNUM"}, Owned::RemovedOnOpen}}};
 }
 ToolRun Restart(const std::string& argument = "-standby") {
-    return {.exe = "restart.exe", .argument = argument, .owned = {}, .gui = false, .writes = false};
+    // No Sidebin.exe in these installs: it starts nothing and says so.
+    return {.exe = "restart.exe", .argument = argument, .owned = {}, .gui = false, .writes = false,
+            .exitCode = static_cast<DWORD>(RestartExitCode(RestartOutcome::Missing))};
 }
 
 std::vector<ToolRun> EveryProgram() { return {ItemProp(), FilerOpt(), SetupInfo(), AddItem(), Restart()}; }
@@ -254,7 +259,7 @@ protected:
                 EXPECT_NE(window, nullptr) << "no window";
                 if (window) PostMessageA(window, WM_CLOSE, 0, 0);
             }
-            EXPECT_EQ(s.process->WaitForExit(), 0u);
+            EXPECT_EQ(s.process->WaitForExit(), s.run.exitCode);
         }
 
         for (Started& s : started) {
