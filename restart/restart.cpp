@@ -1,10 +1,12 @@
 // The restarter: prints a status line, starts the Sidebin.exe beside the
 // settings file with the text after its own program path as parameters,
-// hidden, prints what it started and ends with exit code 0. It waits for
-// nothing and checks nothing.
+// hidden, prints what it started and ends with exit code 0. When there is no
+// such file, or the platform refuses to start it, it starts nothing, prints
+// why and ends with a code other than 0. It waits for nothing.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <string_view>
 
 #include "common/launcher_contract.h"
@@ -29,19 +31,26 @@ PathText ModulePath() {
     return path;
 }
 
+static_assert(NoFileAttributes == INVALID_FILE_ATTRIBUTES);
+static_assert(FolderAttribute == FILE_ATTRIBUTE_DIRECTORY);
+
 }  // namespace
 
 int main() {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     WriteLine(out, StatusLine());
     PathText target = RestartTarget(ModulePath());
-    if (!target.Empty()) {
+    DWORD attributes = target.Empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(target.c_str());
+    RestartOutcome outcome = TargetOutcome(target, attributes);
+    std::intptr_t shellResult = 0;
+    if (outcome == RestartOutcome::Started) {
         // A tail of the process command line, so it ends where the line ends:
         // passed as it is, of any length, nothing copied.
         std::string_view parameters = PassedParameters(GetCommandLineA());
-        ShellExecuteA(nullptr, LauncherStartVerb, target.c_str(), parameters.data(), nullptr,
-                      SW_HIDE);
+        shellResult = reinterpret_cast<std::intptr_t>(ShellExecuteA(
+            nullptr, LauncherStartVerb, target.c_str(), parameters.data(), nullptr, SW_HIDE));
+        outcome = StartOutcome(shellResult);
     }
-    WriteLine(out, TargetLine(target));
-    ExitProcess(0);
+    WriteLine(out, OutcomeLine(outcome, target, shellResult));
+    ExitProcess(static_cast<UINT>(RestartExitCode(outcome)));
 }

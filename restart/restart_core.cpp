@@ -14,8 +14,48 @@ PathText RestartTarget(std::string_view modulePath) {
     return folder;
 }
 
-BoundedText<262> TargetLine(std::string_view target) {
-    BoundedText<262> line(target);
+RestartOutcome TargetOutcome(std::string_view target, std::uint32_t attributes) {
+    if (target.empty()) return RestartOutcome::NoTarget;
+    if (attributes == NoFileAttributes) return RestartOutcome::Missing;
+    if (attributes & FolderAttribute) return RestartOutcome::NotAFile;
+    return RestartOutcome::Started;
+}
+
+RestartOutcome StartOutcome(std::intptr_t shellResult) {
+    return shellResult > 32 ? RestartOutcome::Started : RestartOutcome::Refused;
+}
+
+int RestartExitCode(RestartOutcome outcome) {
+    switch (outcome) {
+    case RestartOutcome::Started: return 0;
+    case RestartOutcome::NoTarget: return 1;
+    case RestartOutcome::Missing: return 2;
+    case RestartOutcome::NotAFile: return 3;
+    case RestartOutcome::Refused: return 4;
+    }
+    return 4;
+}
+
+OutcomeText OutcomeLine(RestartOutcome outcome, std::string_view target, std::intptr_t shellResult) {
+    OutcomeText line;
+    switch (outcome) {
+    case RestartOutcome::Started:
+        line.Append(target);
+        break;
+    case RestartOutcome::NoTarget:
+        line.Append(LauncherProgramName).Append(" の場所を決められません");
+        break;
+    case RestartOutcome::Missing:
+        line.Append("ファイルがありません: ").Append(target);
+        break;
+    case RestartOutcome::NotAFile:
+        line.Append("ファイルではありません: ").Append(target);
+        break;
+    case RestartOutcome::Refused:
+        line.Append("起動できませんでした (エラー ").AppendDecimal(shellResult).Append("): ");
+        line.Append(target);
+        break;
+    }
     line.Append("\r\n");
     return line;
 }

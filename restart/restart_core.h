@@ -1,8 +1,10 @@
 #pragma once
-// The restarter's decisions, over its module path and command line only:
-// which Sidebin.exe it starts, which parameters it passes on, and the two
-// lines it prints.
+// The restarter's decisions, over its module path, its command line and the
+// numbers the platform answers with: which Sidebin.exe it starts, which
+// parameters it passes on, whether it starts anything, the lines it prints
+// and its exit code.
 
+#include <cstdint>
 #include <string_view>
 
 #include "common/bounded_text.h"
@@ -24,9 +26,45 @@ std::string_view StatusLine();
 //    to fit could name some other program.
 PathText RestartTarget(std::string_view modulePath);
 
-// The second line: the target path and CR LF; only CR LF when nothing was
-// started, so the line always names exactly what was asked to start.
-BoundedText<262> TargetLine(std::string_view target);
+// What became of the restart. Only Started ends with exit code 0. NoTarget,
+// Missing and NotAFile never reach ShellExecuteA, so nothing is started and
+// no window opens.
+enum class RestartOutcome {
+    Started,   // ShellExecuteA accepted the target
+    NoTarget,  // no target could be formed from the module path
+    Missing,   // nothing at the target path, or nothing whose attributes can be read
+    NotAFile,  // a folder at the target path
+    Refused,   // ShellExecuteA reported failure (32 or less)
+};
+
+// GetFileAttributesA's answers that matter here, as the platform numbers
+// them (INVALID_FILE_ATTRIBUTES, FILE_ATTRIBUTE_DIRECTORY).
+inline constexpr std::uint32_t NoFileAttributes = 0xFFFFFFFFu;
+inline constexpr std::uint32_t FolderAttribute = 0x10u;
+
+// Whether the target may be started, from its file attributes: Started when
+// nothing stands in the way (the start itself decides then). A folder is
+// never handed to ShellExecuteA, which would open a visible file-manager
+// window on it, shown whatever the show command says.
+RestartOutcome TargetOutcome(std::string_view target, std::uint32_t attributes);
+
+// The outcome of the start request from ShellExecuteA's return value: more
+// than 32 is a start, 32 or less is the platform's error number.
+RestartOutcome StartOutcome(std::intptr_t shellResult);
+
+// 0 for Started; 1 no target, 2 missing, 3 a folder, 4 refused.
+int RestartExitCode(RestartOutcome outcome);
+
+// The line after the status line, CR LF ended. Started: the target path
+// alone, as the restarter has always printed it. Otherwise the reason, with
+// the path where there is one and ShellExecuteA's number when it refused:
+//   ファイルがありません: C:\Apps\Sidebin\Sidebin.exe
+//   ファイルではありません: C:\Apps\Sidebin\Sidebin.exe
+//   起動できませんでした (エラー 11): C:\Apps\Sidebin\Sidebin.exe
+//   Sidebin.exe の場所を決められません
+using OutcomeText = BoundedText<320>;
+OutcomeText OutcomeLine(RestartOutcome outcome, std::string_view target,
+                        std::intptr_t shellResult = 0);
 
 // The text after the restarter's own program path, passed on unchanged: the
 // path is the quoted text up to the closing quote, or the first word up to a

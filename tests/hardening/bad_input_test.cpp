@@ -1,8 +1,9 @@
 // Bad input end to end: every real program, installed in a temporary install
 // and started the way the launcher starts it, against settings files and
 // command lines that no launcher writes on purpose. Each program must end by
-// its normal close with exit code 0, change nothing but the keys it owns,
-// and leave every other key reading exactly as before.
+// its normal close with exit code 0 (restart, with no Sidebin.exe in these
+// installs, with its code for a missing target), change nothing but the keys
+// it owns, and leave every other key reading exactly as before.
 //
 // Keys are compared through the platform's own profile reader (every section
 // and key the file lists, before and after): Wine rewrites the whole file on
@@ -22,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "restart/restart_core.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -121,6 +123,7 @@ struct ToolRun {
     std::size_t lineLength = 0;
     char fill = ' ';
     std::string tail = {};
+    DWORD exitCode = 0;
 };
 
 ToolRun ItemProp(const std::string& argument = "7", const std::string& key = "7") {
@@ -147,12 +150,14 @@ ToolRun AddItem(const std::string& argument = "") {
             .boxWhenUnwritable = ToolRun::Box::AtStart};
 }
 ToolRun Restart(const std::string& argument = "-standby") {
+    // No Sidebin.exe in these installs: it starts nothing and says so.
     return {.exe = "restart.exe",
             .argument = argument,
             .owned = {},
             .gui = false,
             .writes = false,
-            .boxWhenUnwritable = ToolRun::Box::None};
+            .boxWhenUnwritable = ToolRun::Box::None,
+            .exitCode = static_cast<DWORD>(RestartExitCode(RestartOutcome::Missing))};
 }
 
 std::vector<ToolRun> EveryProgram() { return {ItemProp(), FilerOpt(), SetupInfo(), AddItem(), Restart()}; }
@@ -279,7 +284,7 @@ protected:
                 if (window) PostMessageA(window, WM_CLOSE, 0, 0);
                 if (box == ToolRun::Box::OnClose) answerBox();
             }
-            EXPECT_EQ(s.process->WaitForExit(), 0u);
+            EXPECT_EQ(s.process->WaitForExit(), s.run.exitCode);
         }
 
         for (Started& s : started) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -58,11 +60,88 @@ TEST(RestartTarget, StartsNothingRatherThanACutPath) {
     EXPECT_EQ(std::string(RestartTarget(parent249 + "t\\r.exe").View()), "");
 }
 
-TEST(TargetLine, IsThePathAndCrLfOrCrLfAlone) {
-    EXPECT_EQ(std::string(TargetLine("C:\\Sidebin.exe").View()), "C:\\Sidebin.exe\r\n");
-    EXPECT_EQ(std::string(TargetLine("").View()), "\r\n");
-    std::string longest = "C:\\" + std::string(256, 'x');
-    EXPECT_EQ(std::string(TargetLine(longest).View()), longest + "\r\n");
+struct CheckCase {
+    const char* target;
+    std::uint32_t attributes;
+    RestartOutcome outcome;
+};
+
+TEST(TargetOutcome, StartsOnlyAFileThatIsThere) {
+    const CheckCase cases[] = {
+        {"C:\\S\\Sidebin.exe", 0x20, RestartOutcome::Started},  // FILE_ATTRIBUTE_ARCHIVE
+        {"C:\\S\\Sidebin.exe", 0x80, RestartOutcome::Started},  // FILE_ATTRIBUTE_NORMAL
+        {"C:\\S\\Sidebin.exe", 0x01 | 0x02 | 0x04, RestartOutcome::Started},  // read-only, hidden, system
+        {"C:\\S\\Sidebin.exe", NoFileAttributes, RestartOutcome::Missing},
+        {"C:\\S\\Sidebin.exe", FolderAttribute, RestartOutcome::NotAFile},
+        {"C:\\S\\Sidebin.exe", FolderAttribute | 0x20 | 0x400, RestartOutcome::NotAFile},  // a junction
+        // No target: nothing to look at, whatever the attributes say.
+        {"", 0x20, RestartOutcome::NoTarget},
+        {"", NoFileAttributes, RestartOutcome::NoTarget},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TargetOutcome(c.target, c.attributes), c.outcome) << c.target << " " << c.attributes;
+    }
+}
+
+TEST(StartOutcome, IsAStartAbove32) {
+    const std::pair<std::intptr_t, RestartOutcome> cases[] = {
+        {33, RestartOutcome::Started},
+        {0x400000, RestartOutcome::Started},
+        {32, RestartOutcome::Refused},
+        {31, RestartOutcome::Refused},  // SE_ERR_NOASSOC
+        {11, RestartOutcome::Refused},  // ERROR_BAD_FORMAT
+        {2, RestartOutcome::Refused},   // ERROR_FILE_NOT_FOUND
+        {0, RestartOutcome::Refused},   // out of memory
+    };
+    for (const auto& [result, outcome] : cases) EXPECT_EQ(StartOutcome(result), outcome) << result;
+}
+
+TEST(RestartExitCode, IsZeroOnlyForAStartAndOneCodePerReason) {
+    const std::pair<RestartOutcome, int> cases[] = {
+        {RestartOutcome::Started, 0},  {RestartOutcome::NoTarget, 1}, {RestartOutcome::Missing, 2},
+        {RestartOutcome::NotAFile, 3}, {RestartOutcome::Refused, 4},
+    };
+    for (const auto& [outcome, code] : cases) {
+        EXPECT_EQ(RestartExitCode(outcome), code) << static_cast<int>(outcome);
+    }
+}
+
+struct LineCase {
+    RestartOutcome outcome;
+    std::string target;
+    std::intptr_t shellResult;
+    std::string line;
+};
+
+TEST(OutcomeLine, IsThePathAfterAStartAndTheReasonOtherwise) {
+    const std::string path = "C:\\Apps\\Sidebin\\Sidebin.exe";
+    const std::string longest = "C:\\" + std::string(256, 'x');
+    const LineCase cases[] = {
+        // A start keeps the line it always had: the path alone.
+        {RestartOutcome::Started, path, 42, path + "\r\n"},
+        {RestartOutcome::Started, "C:\\表\\Sidebin.exe", 42, "C:\\表\\Sidebin.exe\r\n"},
+        {RestartOutcome::Started, longest, 42, longest + "\r\n"},
+        {RestartOutcome::Missing, path, 0, "ファイルがありません: " + path + "\r\n"},
+        {RestartOutcome::NotAFile, path, 0, "ファイルではありません: " + path + "\r\n"},
+        {RestartOutcome::Refused, path, 11, "起動できませんでした (エラー 11): " + path + "\r\n"},
+        {RestartOutcome::Refused, path, 0, "起動できませんでした (エラー 0): " + path + "\r\n"},
+        {RestartOutcome::Refused, path, 32, "起動できませんでした (エラー 32): " + path + "\r\n"},
+        {RestartOutcome::NoTarget, "", 0, "Sidebin.exe の場所を決められません\r\n"},
+        // The longest target fits beside the longest reason, CR LF and all.
+        {RestartOutcome::Refused, longest, -2147483647 - 1,
+         "起動できませんでした (エラー -2147483648): " + longest + "\r\n"},
+        {RestartOutcome::Missing, longest, 0, "ファイルがありません: " + longest + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::string(OutcomeLine(c.outcome, c.target, c.shellResult).View()), c.line)
+            << static_cast<int>(c.outcome) << " " << c.target;
+    }
+}
+
+TEST(OutcomeLine, IsCodePage932) {
+    // ファイルがありません, as the console shows it in code page 932.
+    EXPECT_EQ(std::string(OutcomeLine(RestartOutcome::Missing, "C:\\S.exe").View()),
+              "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1: C:\\S.exe\r\n");
 }
 
 struct ParameterCase {

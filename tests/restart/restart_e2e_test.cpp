@@ -1,10 +1,13 @@
-// The real restart.exe as a child process, its standard output read through a
-// pipe, and the stand-in launcher's record of how it was started.
+// The real restart.exe as a child process, each of its writes to standard
+// output read as one message of a pipe, and the stand-in launcher's record of
+// how it was started.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "restart/restart_core.h"
 #include "tests/support/win_support.h"
@@ -12,17 +15,47 @@
 namespace {
 
 struct RestartRun {
-    std::string output;  // every byte written to standard output
+    std::vector<std::string> writes;  // one entry per WriteFile to standard output
+    std::string output;               // all of them in order
     DWORD exitCode = STILL_ACTIVE;
+    DWORD processId = 0;
+    std::vector<DWORD> children;  // processes it started, seen once it had ended
 };
 
-// Starts exePath with the given command line, standard output on a pipe.
+// The processes whose parent is processId. A process keeps its parent's id
+// after the parent ended, so whatever restart started is found afterwards.
+std::vector<DWORD> ChildrenOf(DWORD processId) {
+    std::vector<DWORD> children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return children;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == processId && entry.th32ProcessID != processId) {
+            children.push_back(entry.th32ProcessID);
+        }
+    }
+    CloseHandle(snapshot);
+    return children;
+}
+
+// Starts exePath with the given command line, standard output on a pipe in
+// message mode, so that each WriteFile arrives as one read.
 RestartRun RunRestart(const std::string& exePath, const std::string& commandLine) {
+    static int serial = 0;
     RestartRun run;
+    std::string pipeName = "\\\\.\\pipe\\sidebin-restart-" + std::to_string(GetCurrentProcessId()) +
+                           "-" + std::to_string(++serial);
+    HANDLE readEnd = CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_INBOUND,
+                                      PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, 0,
+                                      64 * 1024, 0, nullptr);
+    if (readEnd == INVALID_HANDLE_VALUE) return run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE writeEnd = CreateFileA(pipeName.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+    if (writeEnd == INVALID_HANDLE_VALUE) {
+        CloseHandle(readEnd);
+        return run;
+    }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -33,21 +66,38 @@ RestartRun RunRestart(const std::string& exePath, const std::string& commandLine
     std::string line = commandLine;
     BOOL started = CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, TRUE,
                                   CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-    CloseHandle(writeEnd);  // EOF once the child's copy is closed
+    CloseHandle(writeEnd);  // broken pipe once the child's copy is closed
     if (started) {
-        char chunk[512];
+        run.processId = process.dwProcessId;
+        std::vector<char> message(64 * 1024);
         DWORD got = 0;
-        while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got) run.output.append(chunk, got);
+        while (ReadFile(readEnd, message.data(), static_cast<DWORD>(message.size()), &got, nullptr)) {
+            run.writes.emplace_back(message.data(), got);
+            run.output.append(message.data(), got);
+        }
         if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0) {
             GetExitCodeProcess(process.hProcess, &run.exitCode);
         } else {
             TerminateProcess(process.hProcess, 99);
         }
+        run.children = ChildrenOf(process.dwProcessId);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
     CloseHandle(readEnd);
     return run;
+}
+
+// Ends what a run started that it should not have (a file-manager window on
+// a folder), so that a failing case leaves nothing behind.
+void EndChildren(const RestartRun& run) {
+    for (DWORD id : run.children) {
+        HANDLE child = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+        if (!child) continue;
+        TerminateProcess(child, 99);
+        WaitForSingleObject(child, 5000);
+        CloseHandle(child);
+    }
 }
 
 // The record the stand-in leaves beside itself, once it is there.
@@ -91,8 +141,10 @@ protected:
             DeleteFileA(record.c_str());
             RestartRun run = RunRestart(restartPath, "\"" + restartPath + "\"" + c.afterPath);
             EXPECT_EQ(run.exitCode, 0u) << c.afterPath;
-            // Two lines, byte for byte: the status line, then the target.
-            EXPECT_EQ(run.output, std::string(StatusLine()) + target + "\r\n") << c.afterPath;
+            // Two lines, byte for byte, one write each: the status line, then
+            // the target.
+            EXPECT_EQ(run.writes, (std::vector<std::string>{std::string(StatusLine()), target + "\r\n"}))
+                << c.afterPath;
             EXPECT_EQ(run.output.size(), 13 + target.size() + 2) << c.afterPath;
             std::string started = WaitForRecord(record);
             ASSERT_FALSE(started.empty()) << c.afterPath;
@@ -127,13 +179,80 @@ TEST_F(RestartEndToEnd, InToolsAtTheDriveRootStartsTheRootSidebin) {
     RemoveDirectoryA("C:\\tools");
 }
 
-TEST_F(RestartEndToEnd, EndsWithCodeZeroWhenNoSidebinExists) {
-    TempFolder temp("restart-none");
+// What stands at the target path, and what restart must make of it.
+struct FailureCase {
+    const char* what;
+    void (*lay)(const std::string& target);
+    DWORD exitCode;
+    const char* reason;  // the second line: the reason, then the target path
+};
+
+const FailureCase kFailureCases[] = {
+    {"nothing", [](const std::string&) {}, 2, "ファイルがありません: "},
+    // ShellExecuteA would open a file-manager window on it, shown in spite of
+    // SW_HIDE.
+    {"a folder", [](const std::string& target) { MakeFolders(target); }, 3, "ファイルではありません: "},
+};
+
+TEST_F(RestartEndToEnd, StartsNothingWithoutAProgramFileAndSaysWhy) {
+    for (const FailureCase& c : kFailureCases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp("restart-fail");
+        InstallLayout layout(temp.Path());
+        std::string restart = layout.InstallTool("restart.exe");
+        std::string target = layout.programFolder + "Sidebin.exe";
+        c.lay(target);
+        RestartRun run = RunRestart(restart, "\"" + restart + "\" -a");
+        EndChildren(run);
+        EXPECT_TRUE(run.children.empty()) << run.children.size() << " processes started";
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.writes,
+                  (std::vector<std::string>{std::string(StatusLine()), c.reason + target + "\r\n"}));
+    }
+}
+
+TEST_F(RestartEndToEnd, ReportsTheErrorWhenThePlatformRefusesTheStart) {
+    // A file of that name that is no program: the start itself fails.
+    TempFolder temp("restart-refused");
     InstallLayout layout(temp.Path());
     std::string restart = layout.InstallTool("restart.exe");
+    std::string target = layout.programFolder + "Sidebin.exe";
+    WriteFileBytes(target, "not a program\r\n");
     RestartRun run = RunRestart(restart, "\"" + restart + "\" -a");
-    EXPECT_EQ(run.exitCode, 0u);
-    EXPECT_EQ(run.output, std::string(StatusLine()) + layout.programFolder + "Sidebin.exe\r\n");
+    EndChildren(run);
+    EXPECT_TRUE(run.children.empty()) << run.children.size() << " processes started";
+    EXPECT_EQ(run.exitCode, 4u);
+    ASSERT_EQ(run.writes.size(), 2u) << run.output;
+    EXPECT_EQ(run.writes[0], StatusLine());
+    // The platform's number, whichever it is, between the fixed words.
+    const std::string head = "起動できませんでした (エラー ";
+    const std::string tail = "): " + target + "\r\n";
+    const std::string& line = run.writes[1];
+    ASSERT_TRUE(line.starts_with(head) && line.ends_with(tail)) << line;
+    std::string number = line.substr(head.size(), line.size() - head.size() - tail.size());
+    ASSERT_FALSE(number.empty()) << line;
+    EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << line;
+    EXPECT_LE(std::stoi(number), 32) << line;
+}
+
+TEST_F(RestartEndToEnd, StartsNothingWhenTheTargetPathIsTooLong) {
+    // The restarter's path fits (256 characters), but its parent folder and
+    // "Sidebin.exe" make 260: no target, rather than a cut one.
+    const std::string parent = "C:\\" + std::string(245, 'p') + "\\";  // 249
+    const std::string folder = parent + "t\\";
+    const std::string restart = folder + "r.exe";
+    ASSERT_EQ(restart.size(), 256u);
+    MakeFolders(folder);
+    ASSERT_TRUE(CopyFileA((DistToolsFolder() + "restart.exe").c_str(), restart.c_str(), FALSE));
+    RestartRun run = RunRestart(restart, "\"" + restart + "\" -a");
+    EndChildren(run);
+    EXPECT_TRUE(run.children.empty()) << run.children.size() << " processes started";
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.writes, (std::vector<std::string>{std::string(StatusLine()),
+                                                     "Sidebin.exe の場所を決められません\r\n"}));
+    DeleteFileA(restart.c_str());
+    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryA(parent.c_str());
 }
 
 }  // namespace
