@@ -174,12 +174,18 @@ TEST_P(SettingsStore, ASecondReadOverwritesTheFirst) {
     EXPECT_EQ(std::string(one.data()), "second");
 }
 
-TEST_P(SettingsStore, WriteIntoAMissingFolderFailsQuietly) {
+// A missing folder reads as defaults like a missing file (no fault), and
+// removing a key from it has nothing to do; a value cannot be written there,
+// and that is a fault, not a silent loss.
+TEST_P(SettingsStore, AMissingFolderReadsAsDefaultsButTakesNoValue) {
     SettingsFile nowhere(GetParam().get());
     nowhere.UseFile(folder.File(fs::path("missing") / "sub" / "Sidebin.ini"));
     nowhere.SetSection(section::Filer);
-    nowhere.WriteValue(key::RootFolder, "C:\\");
     EXPECT_EQ(nowhere.ReadValue(key::RootFolder, "none"), "none");
+    EXPECT_TRUE(nowhere.WriteValue(key::RootFolder, nullptr));
+    EXPECT_EQ(nowhere.Fault(), SettingsFault::None);
+    EXPECT_FALSE(nowhere.WriteValue(key::RootFolder, "C:\\"));
+    EXPECT_EQ(nowhere.Fault(), SettingsFault::Write);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << "nothing left behind";
 }
 

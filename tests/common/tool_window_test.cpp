@@ -13,10 +13,11 @@ namespace {
 enum : WORD { IdField = 1000, IdOk = 1001, IdIcon = 1002 };
 
 std::vector<std::string> g_events;
+bool g_loadGoesOn = true;
 
 bool Load() {
     g_events.push_back("load");
-    return true;
+    return g_loadGoesOn;
 }
 void Close() { g_events.push_back("close"); }
 void AfterDestroy() { g_events.push_back("afterDestroy"); }
@@ -119,6 +120,25 @@ TEST_F(ToolWindowTest, CloseBoxDestroysAndClosesOnce) {
     EXPECT_TRUE(QuitPosted());
     const std::vector<std::string> expected{"close", "afterDestroy"};
     EXPECT_EQ(g_events, expected);
+}
+
+// A tool that could not read what it shows gives up in its load routine:
+// no window is left to be shown and the tool ends without its close routine,
+// which would save what was never read.
+TEST(ToolWindowGivingUp, EndsWithoutShowingOrClosing) {
+    g_events.clear();
+    g_loadGoesOn = false;
+    HWND window = StartToolWindow(kSpec);
+    g_loadGoesOn = true;
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(MainWindow(), nullptr);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(QuitPosted());
+    std::vector<std::string> expected{"created 1000", "created 1001", "created 1002", "load"};
+    // Windows sends WM_DESTROY to a window refused in WM_CREATE; Wine does not.
+    if (!g_events.empty() && g_events.back() == "afterDestroy") expected.push_back("afterDestroy");
+    EXPECT_EQ(g_events, expected);
+    EndToolWindow();
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -452,6 +454,210 @@ TEST_F(OpenWithListTest, AFailedAppendShowsNoRowAndKeepsTheCount) {
     list.AddDroppedPath("C:\\c.exe", nullptr);
     EXPECT_EQ(view.rows, std::vector<std::string>{Quoted("C:\\a.exe")});
     EXPECT_EQ(list.EntryCount(), 1);
+}
+
+// ---- two editors of one list ----
+
+// A second fileropt on the same file: its own store and rows.
+struct Editor {
+    explicit Editor(const std::string& path) {
+        settings.UseFile(path);
+        list.LoadList();
+    }
+    SettingsFile settings;
+    RecordingView view;
+    OpenWithList list{settings, view};
+};
+
+class TwoEditorsTest : public OpenWithListTest {
+protected:
+    void SetUp() override {
+        OpenWithListTest::SetUp();
+        Load(Entries({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"}));
+        other_ = std::make_unique<Editor>(path_);
+    }
+    // The file's list: keys 1, 2, ... up to the first absent one, and that
+    // nothing stands beyond it (no gap).
+    std::vector<std::string> FileList() {
+        std::vector<std::string> entries;
+        for (int n = 1;; ++n) {
+            std::string value = Stored(n);
+            if (value == kAbsent) {
+                for (int k = n + 1; k < n + 4; ++k) EXPECT_EQ(Stored(k), kAbsent) << "gap at " << n;
+                return entries;
+            }
+            entries.push_back(value);
+        }
+    }
+    std::unique_ptr<Editor> other_;
+};
+
+std::vector<std::string> QuotedAll(const std::vector<std::string>& paths) {
+    std::vector<std::string> quoted;
+    for (const std::string& p : paths) quoted.push_back(Quoted(p));
+    return quoted;
+}
+
+TEST_F(TwoEditorsTest, BothAddAndBothEntriesAreKept) {
+    EXPECT_EQ(list_.AddChosen(true, "C:\\d.exe"), ListEdit::Done);
+    EXPECT_EQ(other_->list.AddChosen(true, "C:\\e.exe"), ListEdit::Done);
+    const auto expected = QuotedAll({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe", "C:\\d.exe", "C:\\e.exe"});
+    EXPECT_EQ(FileList(), expected);
+    // The second editor's rows were stale: they now show the list it joined.
+    EXPECT_EQ(other_->view.rows, expected);
+    EXPECT_EQ(other_->list.EntryCount(), 5);
+}
+
+TEST_F(TwoEditorsTest, AnAddAfterADeleteElsewhereLeavesNoGap) {
+    view_.selected = 0;
+    EXPECT_EQ(list_.RemoveSelected(), ListEdit::Done);
+    EXPECT_EQ(other_->list.AddChosen(true, "C:\\d.exe"), ListEdit::Done);
+    const auto expected = QuotedAll({"C:\\b.exe", "C:\\c.exe", "C:\\d.exe"});
+    EXPECT_EQ(FileList(), expected);
+    EXPECT_EQ(other_->view.rows, expected);
+}
+
+// Edits on rows that no longer show the file write nothing: they reload.
+TEST_F(TwoEditorsTest, StaleRowsAreReloadedNotGuessedFrom) {
+    struct StaleCase {
+        const char* what;
+        std::function<void(OpenWithList&, RecordingView&)> elsewhere;  // the first editor
+        int selected;                                    // in the second editor
+        ListEdit (OpenWithList::*edit)();
+    };
+    const StaleCase cases[] = {
+        {"delete after an add elsewhere",
+         [](OpenWithList& list, RecordingView&) { list.AddChosen(true, "C:\\d.exe"); }, 0,
+         &OpenWithList::RemoveSelected},
+        {"delete of an entry moved elsewhere",
+         [](OpenWithList& list, RecordingView& view) { view.selected = 1; list.MoveUp(); }, 0,
+         &OpenWithList::RemoveSelected},
+        {"delete of the last after a delete elsewhere",
+         [](OpenWithList& list, RecordingView& view) { view.selected = 0; list.RemoveSelected(); }, 2,
+         &OpenWithList::RemoveSelected},
+        {"move after a move elsewhere",
+         [](OpenWithList& list, RecordingView& view) { view.selected = 2; list.MoveUp(); }, 2, &OpenWithList::MoveUp},
+        {"move down after a delete elsewhere",
+         [](OpenWithList& list, RecordingView& view) { view.selected = 0; list.RemoveSelected(); }, 1,
+         &OpenWithList::MoveDown},
+    };
+    for (const StaleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_ = RecordingView{};
+        Load(Entries({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"}));
+        other_ = std::make_unique<Editor>(path_);
+        c.elsewhere(list_, view_);
+        const std::vector<std::string> before = FileList();
+        other_->view.selected = c.selected;
+        EXPECT_EQ((other_->list.*c.edit)(), ListEdit::Reloaded);
+        EXPECT_EQ(FileList(), before) << "written on stale rows";
+        EXPECT_EQ(other_->view.rows, before);
+        EXPECT_EQ(other_->list.EntryCount(), static_cast<int>(before.size()));
+    }
+}
+
+// An edit whose rows still match goes ahead, even when another part of the
+// list was changed elsewhere.
+TEST_F(TwoEditorsTest, AMoveOfRowsThatStillMatchGoesAhead) {
+    list_.AddChosen(true, "C:\\d.exe");
+    other_->view.selected = 0;
+    EXPECT_EQ(other_->list.MoveDown(), ListEdit::Done);
+    EXPECT_EQ(FileList(), QuotedAll({"C:\\b.exe", "C:\\a.exe", "C:\\c.exe", "C:\\d.exe"}));
+}
+
+// ---- a file that fails during an edit ----
+
+bool g_busy = false;           // every read finds the file busy
+int g_writesBeforeFailing = -1;  // -1: writes land
+ProfileRead MaybeBusyRead(const char* section, const char* key, const char* fallback, char* out,
+                          unsigned size, const char* file) {
+    ProfileRead read = PlatformProfile().read(section, key, fallback, out, size, file);
+    if (g_busy) read.unreadable = true;
+    return read;
+}
+bool MaybeFailingWrite(const char* section, const char* key, const char* value, const char* file) {
+    if (g_writesBeforeFailing == 0) return false;
+    if (g_writesBeforeFailing > 0) --g_writesBeforeFailing;
+    return PlatformProfile().write(section, key, value, file);
+}
+constexpr ProfileBackend kFlaky{MaybeBusyRead, MaybeFailingWrite};
+
+class FailingFileTest : public OpenWithListTest {
+protected:
+    void SetUp() override {
+        OpenWithListTest::SetUp();
+        g_busy = false;
+        g_writesBeforeFailing = -1;
+        WriteFile(Entries({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"}));
+        flaky_.UseFile(path_);
+        list_.LoadList();
+    }
+    void TearDown() override {
+        g_busy = false;
+        g_writesBeforeFailing = -1;
+        OpenWithListTest::TearDown();
+    }
+    SettingsFile flaky_{kFlaky};
+    RecordingView view_;
+    OpenWithList list_{flaky_, view_};
+};
+
+// A click while the file is held must not empty the rows, nor lead the next
+// add to key 1.
+TEST_F(FailingFileTest, AnEditOnABusyFileWritesNothingAndKeepsTheRows) {
+    const std::string bytes = FileBytes();
+    const std::vector<std::string> rows = view_.rows;
+    using Edit = std::function<ListEdit()>;
+    const Edit edits[] = {
+        [&] { return list_.AddChosen(true, "C:\\d.exe"); },
+        [&] { view_.selected = 1; return list_.RemoveSelected(); },
+        [&] { view_.selected = 1; return list_.MoveUp(); },
+        [&] { view_.selected = 1; return list_.MoveDown(); },
+    };
+    for (const Edit& edit : edits) {
+        g_busy = true;
+        EXPECT_EQ(edit(), ListEdit::Failed);
+        EXPECT_EQ(flaky_.Fault(), SettingsFault::Read);
+        flaky_.ClearFault();
+        EXPECT_EQ(view_.rows, rows);
+        EXPECT_EQ(FileBytes(), bytes);
+    }
+    g_busy = false;
+    EXPECT_EQ(list_.AddChosen(true, "C:\\d.exe"), ListEdit::Done);
+    EXPECT_EQ(Stored(4), Quoted("C:\\d.exe"));
+}
+
+TEST_F(FailingFileTest, AWriteThatFailsFirstChangesNothing) {
+    const std::string bytes = FileBytes();
+    g_writesBeforeFailing = 0;
+    view_.selected = 0;
+    EXPECT_EQ(list_.RemoveSelected(), ListEdit::Failed);
+    flaky_.ClearFault();
+    view_.selected = 1;
+    EXPECT_EQ(list_.MoveUp(), ListEdit::Failed);
+    flaky_.ClearFault();
+    EXPECT_EQ(list_.AddChosen(true, "C:\\d.exe"), ListEdit::Failed);
+    EXPECT_EQ(FileBytes(), bytes);
+    EXPECT_EQ(view_.rows, QuotedAll({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe"}));
+}
+
+// A delete cut short by a failing write is told as unsettled; after the
+// report a reload shows what the file holds.
+TEST_F(FailingFileTest, ADeleteCutShortIsUnsettledAndAReloadShowsTheFile) {
+    g_writesBeforeFailing = 1;
+    view_.selected = 0;
+    EXPECT_EQ(list_.RemoveSelected(), ListEdit::Unsettled);
+    EXPECT_EQ(flaky_.Fault(), SettingsFault::Write);
+    flaky_.ClearFault();
+    g_writesBeforeFailing = -1;
+    list_.Reload();
+    ASSERT_EQ(list_.EntryCount(), static_cast<int>(view_.rows.size()));
+    for (std::size_t r = 0; r < view_.rows.size(); ++r) {
+        EXPECT_EQ(Stored(static_cast<int>(r) + 1), view_.rows[r]) << "row " << r;
+    }
+    // b reached key 1 before the write of c to key 2 failed: b stands twice,
+    // and nothing but the deleted entry is gone.
+    EXPECT_EQ(view_.rows, QuotedAll({"C:\\b.exe", "C:\\b.exe", "C:\\c.exe"}));
 }
 
 }  // namespace

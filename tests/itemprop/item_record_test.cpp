@@ -36,7 +36,11 @@ ProfileRead MemoryRead(const char* section, const char* key, const char* fallbac
     return {static_cast<unsigned>(value.size()), false};
 }
 
+int g_failWritesAfter = -1;  // writes that land before every later one fails; -1: none fails
+
 bool MemoryWrite(const char* section, const char* key, const char* value, const char*) {
+    if (g_failWritesAfter == 0) return false;
+    if (g_failWritesAfter > 0) --g_failWritesAfter;
     if (value) g_profile[Folded(section, key)] = value;
     else g_profile.erase(Folded(section, key));
     return true;
@@ -57,7 +61,11 @@ void Store(const char* section, const char* key, const std::string& raw) {
 
 class ItemRecordTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_profile.clear(); }
+    void SetUp() override {
+        g_profile.clear();
+        g_failWritesAfter = -1;
+    }
+    void TearDown() override { g_failWritesAfter = -1; }
     SettingsFile settings{kMemoryProfile};
 };
 
@@ -289,6 +297,104 @@ TEST_F(ItemRecordTest, LongValuesSurviveALoadAndSaveUnchanged) {
     // Beyond what the store reads back, the value is cut to 511 bytes.
     Store("ItemCommandLine", "1", '"' + std::string(600, 'x') + '"');
     EXPECT_EQ(LoadItem(settings, 1).commandLine.Size(), 511u);
+}
+
+// ---- closing, when another program may have changed the item meanwhile ----
+
+// What happens between the start and the closing: the fields as the user
+// leaves them, and what another program stored meanwhile (nullopt: nothing).
+struct CloseCase {
+    const char* what;
+    const char* nameField;         // nullptr: as shown
+    const char* commandLineField;  // nullptr: as shown
+    std::optional<std::string> otherName;         // raw, quotes included; "-" removes
+    std::optional<std::string> otherCommandLine;  // raw; "-" removes
+    std::optional<std::string> storedName;        // raw after closing; nullopt: absent
+    std::optional<std::string> storedCommandLine;
+};
+
+TEST_F(ItemRecordTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt) {
+    const CloseCase cases[] = {
+        // Nobody else touched the file: the same writes as ever.
+        {"untouched", nullptr, nullptr, {}, {}, "\"Editor\"", "\"/p\""},
+        {"both edited", "New", "", {}, {}, "\"New\"", std::nullopt},
+        {"name set back to the default", "notepad", nullptr, {}, {}, std::nullopt, "\"/p\""},
+        // Another program changed a value the user left alone: it stays.
+        {"other name kept", nullptr, nullptr, "\"Theirs\"", {}, "\"Theirs\"", "\"/p\""},
+        {"other line kept", nullptr, nullptr, {}, "\"-x\"", "\"Editor\"", "\"-x\""},
+        {"other removal kept", nullptr, nullptr, "-", "-", std::nullopt, std::nullopt},
+        // The user's own change wins over the other program's.
+        {"user's name wins", "Mine", nullptr, "\"Theirs\"", "\"-x\"", "\"Mine\"", "\"-x\""},
+        {"user's emptied line wins", nullptr, "", {}, "\"-x\"", "\"Editor\"", std::nullopt},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_profile.clear();
+        Store("ItemPath", "5", "\"C:\\Windows\\notepad.exe\"");
+        Store("ItemName", "5", "\"Editor\"");
+        Store("ItemCommandLine", "5", "\"/p\"");
+        LoadedItem atStart = LoadItem(settings, 5);
+        auto other = [](const char* section, const std::optional<std::string>& raw) {
+            if (!raw) return;
+            if (*raw == "-") g_profile.erase(Folded(section, "5"));
+            else Store(section, "5", *raw);
+        };
+        other("ItemName", c.otherName);
+        other("ItemCommandLine", c.otherCommandLine);
+        ItemSaveLoss loss = SaveItemOnClose(
+            settings, 5, atStart, c.nameField ? c.nameField : atStart.displayName.View(),
+            c.commandLineField ? c.commandLineField : atStart.commandLine.View());
+        EXPECT_FALSE(loss.name || loss.commandLine);
+        EXPECT_FALSE(settings.Faulted());
+        EXPECT_EQ(Stored("ItemName", "5"), c.storedName);
+        EXPECT_EQ(Stored("ItemCommandLine", "5"), c.storedCommandLine);
+    }
+}
+
+// A stored "Error" or a name equal to the default is removed on closing, as
+// ever; that is no change of another program's to keep.
+TEST_F(ItemRecordTest, ClosingUntouchedStillTidiesANameEqualToTheDefault) {
+    for (const char* stored : {"\"Error\"", "\"NOTEPAD\""}) {
+        g_profile.clear();
+        Store("ItemPath", "5", "\"C:\\Windows\\notepad.exe\"");
+        Store("ItemName", "5", stored);
+        LoadedItem atStart = LoadItem(settings, 5);
+        SaveItemOnClose(settings, 5, atStart, atStart.displayName, atStart.commandLine);
+        EXPECT_EQ(Stored("ItemName", "5"), std::nullopt) << stored;
+    }
+}
+
+// What could not be saved is what the user changed; a value the user left
+// alone is no loss.
+TEST_F(ItemRecordTest, ClosingReportsWhatTheUserChangedAndCouldNotSave) {
+    struct LossCase {
+        int writesThatLand;
+        const char* nameField;
+        const char* commandLineField;
+        bool nameLost, commandLineLost;
+    } const cases[] = {
+        {0, "New", "-n", true, true},
+        {0, nullptr, "-n", false, true},
+        {0, nullptr, nullptr, false, false},
+        {1, "New", "-n", false, true},
+    };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.writesThatLand) + " " + (c.nameField ? c.nameField : "-") +
+                     " " + (c.commandLineField ? c.commandLineField : "-"));
+        g_profile.clear();
+        settings.ClearFault();
+        Store("ItemPath", "5", "\"C:\\a.exe\"");
+        Store("ItemName", "5", "\"Editor\"");
+        LoadedItem atStart = LoadItem(settings, 5);
+        g_failWritesAfter = c.writesThatLand;
+        ItemSaveLoss loss = SaveItemOnClose(
+            settings, 5, atStart, c.nameField ? c.nameField : atStart.displayName.View(),
+            c.commandLineField ? c.commandLineField : atStart.commandLine.View());
+        g_failWritesAfter = -1;
+        EXPECT_EQ(loss.name, c.nameLost);
+        EXPECT_EQ(loss.commandLine, c.commandLineLost);
+        EXPECT_EQ(settings.Fault(), SettingsFault::Write);
+    }
 }
 
 }  // namespace
