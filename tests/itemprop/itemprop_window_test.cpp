@@ -416,4 +416,97 @@ TEST_F(ItempropWindowTest, LongNameAndCommandLineSurviveOpeningAndClosing) {
     }
 }
 
+// ---- a Sidebin.ini that another program holds ----
+
+struct Box {
+    HWND owner;
+    std::string text, caption;
+};
+std::vector<Box> g_boxes;
+int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
+    g_boxes.push_back({owner, text, caption});
+    return IDOK;
+}
+
+// Held the way a saving program holds it: no sharing at all.
+class HeldSettings {
+public:
+    explicit HeldSettings(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr)) {}
+    ~HeldSettings() { Release(); }
+    HeldSettings(const HeldSettings&) = delete;
+    HeldSettings& operator=(const HeldSettings&) = delete;
+    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (Held()) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+class ItempropHeldFileTest : public ItempropWindowTest {
+protected:
+    void SetUp() override {
+        ItempropWindowTest::SetUp();
+        g_boxes.clear();
+        Platform().messageBox = RecordBox;
+        WriteSettings(OrdinaryItem());
+    }
+    void TearDown() override {
+        Platform().messageBox = MessageBoxA;
+        ItempropWindowTest::TearDown();
+    }
+    void ExpectOneBoxNaming(const char* outcome) {
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_NE(g_boxes[0].text.find(install.settingsPath), std::string::npos) << g_boxes[0].text;
+        EXPECT_NE(g_boxes[0].text.find(outcome), std::string::npos) << g_boxes[0].text;
+        g_boxes.clear();
+    }
+};
+
+// Defaults in place of the item would be saved over it on closing: the tool
+// does not open on a file it cannot read.
+TEST_F(ItempropHeldFileTest, AnUnreadableFileEndsTheToolBeforeItShows) {
+    const std::string bytes = ReadFileBytes(install.settingsPath);
+    HeldSettings held(install.settingsPath);
+    ASSERT_TRUE(held.Held());
+    std::string exe = install.toolsFolder + "itemprop.exe";
+    FakeProcess::Set("\"" + exe + "\" 7", exe);
+    EXPECT_EQ(StartToolWindow(ItempropWindow()), nullptr);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(QuitPosted());
+    ExpectOneBoxNaming("何も変更せずに");
+    held.Release();
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+}
+
+// The window shows only what the file took: every failed write is told and
+// leaves its control as it was.
+TEST_F(ItempropHeldFileTest, WritesTheFileRefusesLeaveTheControlsAsTheFileHolds) {
+    Start();
+    const std::string bytes = ReadFileBytes(install.settingsPath);
+    HeldSettings held(install.settingsPath);
+    ASSERT_TRUE(held.Held());
+
+    g_pickerAnswer = temp.Path();
+    Click(IdWorkingFolderChoose);
+    ExpectOneBoxNaming("作業フォルダは変更されていません。");
+    EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
+
+    std::string star = skin + "mydocuments.ico";
+    g_iconAnswer = std::wstring(star.begin(), star.end());
+    Click(IdIconChoose);
+    ExpectOneBoxNaming("アイコンは変更されていません。");
+    EXPECT_EQ(ControlText(IdIconLocation), skin + "reboot.ico,0");
+
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    Click(IdOk);
+    ExpectOneBoxNaming("表示名は保存されていません。");
+    held.Release();
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+}
+
 }  // namespace
