@@ -3,7 +3,9 @@
 #include <commdlg.h>
 
 #include "additem/item_kinds.h"
-#include "common/dialogs.h"
+#include "common/win32/pickers.h"
+#include "common/win32/message_box.h"
+#include "common/win32/process.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 
@@ -110,7 +112,7 @@ bool Load() {
     // so a cancel leaves no hand-off behind. If it cannot be removed, the
     // wizard does not open: the launcher would take the old hand-off for the
     // user's answer whatever the user did.
-    g_addItem.settings.LocateSettingsFile();
+    LocateSettingsFile(g_addItem.settings);
     g_addItem.settings.SetSection(section::Launcher);
     g_addItem.settings.WriteValue(key::TmpAddItemNum, nullptr);
     if (ReportSettingsFault(MainWindow(), g_addItem.settings,

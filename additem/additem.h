@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "common/tool_window.h"
+#include "common/win32/tool_window.h"
 
 enum AddItemControl : WORD {
     IdKindList = 1000,   // drop-down list of the item kinds

@@ -23,9 +23,7 @@ struct CommandArgument {
 // handled whole; an empty line gives an empty argument.
 CommandArgument GetCommandArgument(const char* commandLine);
 
-#ifdef _WIN32
-CommandArgument GetCommandArgument();  // over GetCommandLineA (in dialogs.cpp)
-#endif
+// (The running tool's argument: GetCommandArgument() in common/win32/process.h.)
 
 struct PathParts {
     BoundedText<3> drive;  // "C:"

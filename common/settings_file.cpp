@@ -4,16 +4,7 @@
 #include "platform_text.h"
 #include "settings_keys.h"
 
-#ifdef _WIN32
-#include "dialogs.h"
 
-void SettingsFile::LocateSettingsFile() {
-    PathText module;
-    Platform().moduleFileName(GetModuleHandleA(nullptr), module.Buffer(), PathText::Capacity);
-    module.Sync();
-    LocateFromModulePath(module);
-}
-#endif
 
 namespace {
 // What ReadStored reads an absent key as. A profile value is the rest of one

@@ -56,13 +56,9 @@ public:
 
     explicit SettingsFile(const ProfileBackend& backend = PlatformProfile()) : backend_(&backend) {}
 
-#ifdef _WIN32
     // Sidebin.ini beside the Sidebin program: in the parent folder of the
-    // folder that holds the running tool.
-    void LocateSettingsFile();
-#endif
-    // The same rule for a given module path (what LocateSettingsFile applies
-    // to the tool's own path).
+    // folder that holds the tool whose module path is given (the running
+    // tool's: LocateSettingsFile in common/win32/process.h).
     void LocateFromModulePath(std::string_view modulePath);
     void UseFile(std::string_view filePath) { path_.Assign(filePath); }
     const char* FilePath() const { return path_.c_str(); }

@@ -5,7 +5,9 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "common/dialogs.h"
+#include "common/win32/pickers.h"
+#include "common/win32/message_box.h"
+#include "common/win32/process.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "fileropt/list_view.h"
@@ -171,7 +173,7 @@ std::optional<StoredValue> StoredRootFolder() {
 // empty folder over the real one, and the list would start over at key 1.
 // The tool ends at once instead, with the file as it was.
 bool Load() {
-    g_tool.settings.LocateSettingsFile();
+    LocateSettingsFile(g_tool.settings);
     // An absent key shows as the empty text. The value is shown as read;
     // only storing it again cuts it to a path buffer.
     g_tool.rootAtStart = StoredRootFolder().value_or(StoredValue());

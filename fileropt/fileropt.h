@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "common/tool_window.h"
+#include "common/win32/tool_window.h"
 
 // Control identifiers, in creation order.
 enum FileroptControl : WORD {

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "common/tool_window.h"
+#include "common/win32/tool_window.h"
 
 HWND ListViewRows::List() const { return Control(id_); }
 

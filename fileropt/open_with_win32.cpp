@@ -8,7 +8,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "common/dialogs.h"
+#include "common/win32/pickers.h"
 
 namespace {
 

@@ -69,7 +69,8 @@ bool FormatIconLocation(std::string_view path, std::int32_t index, ValueText& lo
 
 #ifdef _WIN32
 
-#include "common/dialogs.h"
+#include "common/win32/message_box.h"
+#include "common/win32/platform_calls.h"
 #include "common/settings_keys.h"
 #include "itemprop/itemprop_ids.h"
 
@@ -128,7 +129,7 @@ bool ChooserPathToAnsi(const WCHAR* wide, ValueText& path) {
 }
 
 PickIconProc ChooserFrom(HMODULE shell) {
-    if (Platform().pickIcon) return Platform().pickIcon;
+    if (PlatformOverrides().pickIcon) return PlatformOverrides().pickIcon;
     if (!shell) return nullptr;
     // PickIconDlg is exported by ordinal only. The detour through a function
     // type without parameters is the one cast of FARPROC that -Wextra allows.
@@ -184,7 +185,7 @@ ValueText ExpandWindowsPlaceholder(std::string_view path) {
     std::size_t placeholder = WindowsPlaceholderLength(path);
     if (placeholder == 0) {
         if (HasProgramFilesPlaceholder(path)) {
-            Platform().messageBox(nullptr, "みかんせい", "", MB_OK);
+            ShowPlainBox(nullptr, "みかんせい");
         }
         return ValueText(path);
     }

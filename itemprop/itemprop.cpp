@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "common/bounded_text.h"
-#include "common/dialogs.h"
+#include "common/win32/pickers.h"
+#include "common/win32/message_box.h"
+#include "common/win32/process.h"
 #include "common/path_utils.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
@@ -143,7 +145,7 @@ bool LoadWindow() {
     ItempropState& s = g_itemprop;
     s = ItempropState{};
     s.itemNumber = ItemNumberFromText(GetCommandArgument().View());
-    s.settings.LocateSettingsFile();
+    LocateSettingsFile(s.settings);
 
     s.atStart = LoadItem(s.settings, s.itemNumber);
     if (ReportSettingsFault(MainWindow(), s.settings, "何も変更せずにプロパティを閉じます。")) {

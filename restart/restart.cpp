@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/launcher_contract.h"
+#include "common/win32/process.h"
 #include "restart/restart_core.h"
 
 namespace {
@@ -21,16 +22,6 @@ void WriteLine(HANDLE out, std::string_view line) {
     WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
-PathText ModulePath() {
-    PathText path;
-    DWORD length = GetModuleFileNameA(GetModuleHandleA(nullptr), path.Buffer(), PathText::BufferSize());
-    // A path that filled the buffer was cut: a parent folder taken from it
-    // could be some other folder, so it stands for no path at all.
-    if (length >= static_cast<DWORD>(PathText::BufferSize())) return {};
-    path.Sync();
-    return path;
-}
-
 static_assert(NoFileAttributes == INVALID_FILE_ATTRIBUTES);
 static_assert(FolderAttribute == FILE_ATTRIBUTE_DIRECTORY);
 
@@ -39,7 +30,7 @@ static_assert(FolderAttribute == FILE_ATTRIBUTE_DIRECTORY);
 int main() {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     WriteLine(out, StatusLine());
-    PathText target = RestartTarget(ModulePath());
+    PathText target = RestartTarget(OwnModulePath());
     DWORD attributes = target.Empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(target.c_str());
     RestartOutcome outcome = TargetOutcome(target, attributes);
     std::intptr_t shellResult = 0;

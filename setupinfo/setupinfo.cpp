@@ -3,7 +3,9 @@
 // is the about box.
 #include "setupinfo/setupinfo.h"
 
-#include "common/dialogs.h"
+#include "common/win32/pickers.h"
+#include "common/win32/message_box.h"
+#include "common/win32/process.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
 #include "setupinfo/about_texts.h"
@@ -114,7 +116,7 @@ void DestroyProgramIcon() {
 }
 
 bool Load() {
-    g_tool.settings.LocateSettingsFile();
+    LocateSettingsFile(g_tool.settings);
     SetupChoice choice = ChooseSetupMode(GetCommandArgument());
     if (choice.mode == SetupMode::Setup) {
         ShowWindow(Control(IdOk), SW_HIDE);

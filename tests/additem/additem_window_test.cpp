@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "common/dialogs.h"
-#include "common/tool_window.h"
+#include "common/win32/pickers.h"
+#include "common/win32/platform_calls.h"
+#include "common/win32/tool_window.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -146,22 +147,20 @@ void SelectKind(int index) {
 
 class AddItemWindowTest : public ::testing::Test {
 protected:
+    ScopedPlatformCalls platform_;
     void SetUp() override {
         WriteFileBytes(install_.settingsPath, kFixture);
         g_script = Script{};
-        Platform().getOpenFileName = ScriptedOpenFile;
-        Platform().browseForFolder = ScriptedBrowse;
+        platform_->getOpenFileName = ScriptedOpenFile;
+        platform_->browseForFolder = ScriptedBrowse;
         Start();
     }
     void TearDown() override {
         EndToolWindow();
-        FakeProcess::Reset();
-        Platform().getOpenFileName = GetOpenFileNameA;
-        Platform().browseForFolder = SHBrowseForFolderA;
     }
     void Start() {
         std::string exe = install_.toolsFolder + "additem.exe";
-        FakeProcess::Set("\"" + exe + "\"", exe);
+        FakeProcess(platform_, "\"" + exe + "\"", exe);
         StartToolWindow(AddItemWindow());
     }
     std::string Settings() const { return ReadFileBytes(install_.settingsPath); }

@@ -16,6 +16,7 @@
 #include "common/settings_keys.h"
 
 #ifdef _WIN32
+#include "common/win32/process.h"
 #include "tests/support/win_support.h"
 #endif
 
@@ -356,13 +357,13 @@ TEST(LocateFromModulePath, ParentOfTheToolsFolder) {
 
 #ifdef _WIN32
 TEST(LocateSettingsFile, FromTheToolsOwnModulePath) {
+    ScopedPlatformCalls calls;
     for (const LocateCase& c : kLocateCases) {
-        FakeProcess::Set("\"x.exe\"", c.modulePath);
+        FakeProcess(calls, "\"x.exe\"", c.modulePath);
         SettingsFile store;
-        store.LocateSettingsFile();
+        LocateSettingsFile(store);
         EXPECT_STREQ(store.FilePath(), c.settingsPath) << c.modulePath;
     }
-    FakeProcess::Reset();
 }
 #endif
 

@@ -1,5 +1,5 @@
 // The window shell, in this process, with a small tool of the test's own.
-#include "common/tool_window.h"
+#include "common/win32/tool_window.h"
 
 #include <gtest/gtest.h>
 

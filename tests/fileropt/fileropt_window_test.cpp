@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "common/dialogs.h"
+#include "common/win32/pickers.h"
+#include "common/win32/platform_calls.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -143,12 +144,13 @@ void MakeShortcut(const std::string& linkPath, const std::string& target) {
 
 class FileroptWindowTest : public ::testing::Test {
 protected:
+    ScopedPlatformCalls platform_;
     void Start(const std::string& settings) {
         if (!settings.empty()) WriteFileBytes(install_.settingsPath, settings);
         std::string module = install_.toolsFolder + "fileropt.exe";
-        FakeProcess::Set("\"" + module + "\"", module);
-        Platform().browseForFolder = ScriptedPicker;
-        Platform().getOpenFileName = ScriptedFileDialog;
+        FakeProcess(platform_, "\"" + module + "\"", module);
+        platform_->browseForFolder = ScriptedPicker;
+        platform_->getOpenFileName = ScriptedFileDialog;
         g_picker = PickerScript{};
         g_fileDialog = FileDialogScript{};
         StartToolWindow(FileroptWindow());
@@ -156,9 +158,6 @@ protected:
     }
     void TearDown() override {
         EndToolWindow();
-        FakeProcess::Reset();
-        Platform().browseForFolder = SHBrowseForFolderA;
-        Platform().getOpenFileName = GetOpenFileNameA;
     }
     std::string Setting(const char* section, const char* key) {
         return ReadSetting(install_.settingsPath, section, key);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/dialogs.h"
+#include "common/win32/platform_calls.h"
 #include "common/settings_keys.h"
 #include "itemprop/itemprop_ids.h"
 #include "tests/support/win_support.h"
@@ -143,6 +143,7 @@ int WINAPI AnsweredMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type
 // ---- the fixture: files, settings and a window with the icon controls ----
 class ItemIconsTest : public ::testing::Test {
 protected:
+    ScopedPlatformCalls platform_;
     void SetUp() override {
         library = FixturePath("three_groups.dll");
         ASSERT_TRUE(FileExists(library)) << library;
@@ -175,13 +176,11 @@ protected:
 
         g_chooser = {};
         g_boxes.clear();
-        Platform().pickIcon = ScriptedChooser;
-        Platform().messageBox = AnsweredMessageBox;
+        platform_->pickIcon = ScriptedChooser;
+        platform_->messageBox = AnsweredMessageBox;
     }
 
     void TearDown() override {
-        Platform().pickIcon = nullptr;
-        Platform().messageBox = MessageBoxA;
         ReleaseIcons(icons);
         if (main) DestroyWindow(main);
     }
@@ -451,7 +450,7 @@ TEST_F(ItemIconsTest, RealChooserIsTakenFromShell32) {
     HMODULE shell = LoadLibraryA("Shell32");
     ASSERT_NE(GetProcAddress(shell, MAKEINTRESOURCEA(62)), nullptr);
     FreeLibrary(shell);
-    Platform().pickIcon = nullptr;
+    platform_->pickIcon = nullptr;
     Store(library + ",1");
     ShowStoredIcon(main, library + ",1", icons);
     HICON before = icons.custom;

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/dialogs.h"
+#include "common/win32/pickers.h"
+#include "common/win32/platform_calls.h"
 #include "itemprop/itemprop_ids.h"
 #include "tests/support/win_support.h"
 
@@ -62,6 +63,7 @@ HICON ShownIcon(WORD id) {
 
 class ItempropWindowTest : public ::testing::Test {
 protected:
+    ScopedPlatformCalls platform_;
     TempFolder temp{"itemprop"};
     InstallLayout install{temp.Path()};
     std::string skin = install.programFolder + "skin\\";
@@ -77,15 +79,12 @@ protected:
         g_pickerCalls.clear();
         g_pickerAnswer.clear();
         g_iconAnswer.clear();
-        Platform().browseForFolder = ScriptedFolderPicker;
-        Platform().pickIcon = ScriptedIconChooser;
+        platform_->browseForFolder = ScriptedFolderPicker;
+        platform_->pickIcon = ScriptedIconChooser;
     }
 
     void TearDown() override {
         EndToolWindow();
-        FakeProcess::Reset();
-        Platform().browseForFolder = SHBrowseForFolderA;
-        Platform().pickIcon = nullptr;
     }
 
     void WriteSettings(const std::string& text) { WriteFileBytes(install.settingsPath, text); }
@@ -93,7 +92,7 @@ protected:
     // Starts the window as the launcher would start the tool with `argument`.
     void Start(const std::string& argument = " 7") {
         std::string exe = install.toolsFolder + "itemprop.exe";
-        FakeProcess::Set("\"" + exe + "\"" + argument, exe);
+        FakeProcess(platform_, "\"" + exe + "\"" + argument, exe);
         ASSERT_NE(StartToolWindow(ItempropWindow()), nullptr);
     }
 
@@ -452,11 +451,10 @@ protected:
     void SetUp() override {
         ItempropWindowTest::SetUp();
         g_boxes.clear();
-        Platform().messageBox = RecordBox;
+        platform_->messageBox = RecordBox;
         WriteSettings(OrdinaryItem());
     }
     void TearDown() override {
-        Platform().messageBox = MessageBoxA;
         ItempropWindowTest::TearDown();
     }
     void ExpectOneBoxNaming(const char* outcome) {
@@ -474,7 +472,7 @@ TEST_F(ItempropHeldFileTest, AnUnreadableFileEndsTheToolBeforeItShows) {
     HeldSettings held(install.settingsPath);
     ASSERT_TRUE(held.Held());
     std::string exe = install.toolsFolder + "itemprop.exe";
-    FakeProcess::Set("\"" + exe + "\" 7", exe);
+    FakeProcess(platform_, "\"" + exe + "\" 7", exe);
     EXPECT_EQ(StartToolWindow(ItempropWindow()), nullptr);
     EXPECT_TRUE(ToolClosed());
     EXPECT_TRUE(QuitPosted());

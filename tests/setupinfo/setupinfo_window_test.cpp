@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "common/dialogs.h"
+#include "common/win32/pickers.h"
+#include "common/win32/platform_calls.h"
 #include "setupinfo/about_texts.h"
 #include "setupinfo/setupinfo_ids.h"
 #include "tests/support/win_support.h"
@@ -47,20 +48,19 @@ bool Enabled(WORD id) { return IsWindowEnabled(Control(id)) != FALSE; }
 
 class SetupinfoWindowTest : public ::testing::Test {
 protected:
+    ScopedPlatformCalls platform_;
     void Start(const std::string& argumentPart) {
         std::string tool = layout_.toolsFolder + "setupinfo.exe";
-        FakeProcess::Set("\"" + tool + "\"" + argumentPart, tool);
+        FakeProcess(platform_, "\"" + tool + "\"" + argumentPart, tool);
         StartToolWindow(SetupinfoWindow());
         ASSERT_NE(MainWindow(), nullptr);
     }
     void SetUp() override {
         g_picker = PickerScript{};
-        Platform().browseForFolder = ScriptedPicker;
+        platform_->browseForFolder = ScriptedPicker;
     }
     void TearDown() override {
         EndToolWindow();
-        FakeProcess::Reset();
-        Platform().browseForFolder = SHBrowseForFolderA;
     }
     TempFolder temp_{"setupinfo"};
     InstallLayout layout_{temp_.Path()};

@@ -5,8 +5,8 @@
 
 #include <dlgs.h>
 
-#include "common/dialogs.h"
-#include "common/tool_window.h"
+#include "common/win32/platform_calls.h"
+#include "common/win32/tool_window.h"
 
 std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
@@ -104,23 +104,25 @@ LPSTR WINAPI FakeCommandLine() { return g_fakeCommandLine.data(); }
 DWORD WINAPI FakeModuleFileName(HMODULE, LPSTR path, DWORD capacity) {
     if (capacity == 0) return 0;
     DWORD n = static_cast<DWORD>(g_fakeModulePath.size());
-    if (n >= capacity) n = capacity - 1;
+    // As the real call: a path that does not fit is cut, and the full
+    // capacity is returned.
+    if (n >= capacity) {
+        g_fakeModulePath.copy(path, capacity - 1);
+        path[capacity - 1] = '\0';
+        return capacity;
+    }
     g_fakeModulePath.copy(path, n);
     path[n] = '\0';
     return n;
 }
 }  // namespace
 
-void FakeProcess::Set(const std::string& commandLine, const std::string& modulePath) {
+void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
+                 const std::string& modulePath) {
     g_fakeCommandLine = commandLine;
     g_fakeModulePath = modulePath;
-    Platform().commandLine = FakeCommandLine;
-    Platform().moduleFileName = FakeModuleFileName;
-}
-
-void FakeProcess::Reset() {
-    Platform().commandLine = GetCommandLineA;
-    Platform().moduleFileName = GetModuleFileNameA;
+    calls->commandLine = FakeCommandLine;
+    calls->moduleFileName = FakeModuleFileName;
 }
 
 std::string WindowTextOf(HWND window) {

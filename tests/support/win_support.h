@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "common/win32/platform_calls.h"
+
 // ---- files ----
 std::string ReadFileBytes(const std::string& path);  // empty when missing
 void WriteFileBytes(const std::string& path, const std::string& bytes);
@@ -42,11 +44,9 @@ struct InstallLayout {
 
 // ---- in-process window tests ----
 // Makes the tool in this process believe it was started as commandLine from
-// modulePath (the two process facts it reads); Reset() restores the real ones.
-struct FakeProcess {
-    static void Set(const std::string& commandLine, const std::string& modulePath);
-    static void Reset();
-};
+// modulePath (the two process facts it reads), for as long as `calls` lasts.
+void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
+                 const std::string& modulePath);
 
 std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process

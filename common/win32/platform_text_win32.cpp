@@ -1,4 +1,4 @@
-#include "platform_text.h"
+#include "common/platform_text.h"
 
 #include <windows.h>
 

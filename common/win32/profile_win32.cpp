@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "settings_file.h"
+#include "common/settings_file.h"
 
 namespace {
 // The profile functions return the default both for a missing key and for a

@@ -1,4 +1,4 @@
-#include "tool_window.h"
+#include "common/win32/tool_window.h"
 
 #include <commctrl.h>
 

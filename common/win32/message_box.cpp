@@ -1,0 +1,31 @@
+#include "common/win32/message_box.h"
+
+#include "common/bounded_text.h"
+#include "common/settings_file.h"
+#include "common/win32/platform_calls.h"
+
+namespace {
+void ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
+    auto messageBox = PlatformOverrides().messageBox ? PlatformOverrides().messageBox : MessageBoxA;
+    messageBox(owner, text, caption, type);
+}
+
+void ShowCaptionedBox(HWND owner, const char* text, UINT icon) {
+    PathText caption;
+    if (owner) GetWindowTextA(owner, caption.Buffer(), caption.BufferSize());
+    caption.Sync();
+    ShowBox(owner, text, caption.c_str(), MB_OK | icon);
+}
+}  // namespace
+
+bool ReportSettingsFault(HWND owner, SettingsFile& settings, const char* outcome) {
+    if (!settings.Faulted()) return false;
+    FaultMessage text = SettingsFaultMessage(settings.Fault(), settings.FilePath(), outcome);
+    ShowCaptionedBox(owner, text.c_str(), MB_ICONWARNING);
+    settings.ClearFault();
+    return true;
+}
+
+void ShowNotice(HWND owner, const char* text) { ShowCaptionedBox(owner, text, MB_ICONINFORMATION); }
+
+void ShowPlainBox(HWND owner, const char* text) { ShowBox(owner, text, "", MB_OK); }

@@ -1,0 +1,66 @@
+#pragma once
+// Small owners of the handles the tools acquire: each releases its handle
+// once, when it is replaced or goes out of scope; copying is not allowed,
+// moving hands the handle on.
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <utility>
+
+template <class Handle, void (*Free)(Handle)>
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(Handle handle) : handle_(handle) {}
+    ~UniqueHandle() { Reset(); }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
+
+    Handle Get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    // Takes `handle` and releases the one held before. The new one is taken
+    // first, so that whatever shows the old one can be switched to the new
+    // one before the old is gone.
+    void Reset(Handle handle = nullptr) {
+        Handle old = std::exchange(handle_, handle);
+        if (old) Free(old);
+    }
+    Handle Release() { return std::exchange(handle_, nullptr); }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+namespace owners_detail {
+inline void DestroyIconHandle(HICON icon) { DestroyIcon(icon); }
+inline void UnloadModule(HMODULE module) { FreeLibrary(module); }
+inline void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
+}  // namespace owners_detail
+
+using UniqueIcon = UniqueHandle<HICON, owners_detail::DestroyIconHandle>;
+using UniqueModule = UniqueHandle<HMODULE, owners_detail::UnloadModule>;
+using UniqueGdiObject = UniqueHandle<HGDIOBJ, owners_detail::DeleteGdiObject>;
+
+// COM on this thread for one scope. CoInitialize's S_FALSE (already
+// initialised here) counts as success and is balanced too; a failure (COM
+// already set up in another mode) is not balanced: uninitialising it would
+// end somebody else's COM.
+class ComScope {
+public:
+    ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
+    ~ComScope() {
+        if (initialised_) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+    bool Ready() const { return initialised_; }
+
+private:
+    bool initialised_;
+};

@@ -1,0 +1,67 @@
+#include "common/win32/pickers.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include "common/win32/owners.h"
+#include "common/win32/platform_calls.h"
+
+void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
+    PathText path;
+    {
+        ComScope com;
+        IMalloc* allocator = nullptr;
+        CoGetMalloc(1, &allocator);
+        PIDLIST_ABSOLUTE desktop = nullptr;
+        SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &desktop);
+
+        char displayName[MAX_PATH] = {};  // filled by the dialog, not used
+        BROWSEINFOA info{};
+        info.hwndOwner = owner;
+        info.pidlRoot = desktop;
+        info.pszDisplayName = displayName;
+        info.lpszTitle = steps.title;
+        info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+
+        auto browse = PlatformOverrides().browseForFolder ? PlatformOverrides().browseForFolder
+                                                          : SHBrowseForFolderA;
+        if (steps.disableOwner) EnableWindow(owner, FALSE);
+        PIDLIST_ABSOLUTE chosen = browse(&info);
+        if (steps.disableOwner) EnableWindow(owner, TRUE);
+
+        if (chosen) {
+            SHGetPathFromIDListA(chosen, path.Buffer());
+            path.Sync();
+            if (steps.onOk) steps.onOk(path);
+        }
+        if (allocator) {
+            if (desktop) allocator->Free(desktop);
+            if (chosen) allocator->Free(chosen);
+            allocator->Release();
+        }
+    }
+    if (steps.afterRelease) steps.afterRelease(path);
+}
+
+bool ChooseFile(HWND owner, const FileDialogRequest& request, PathText& file) {
+    file.Clear();
+    OPENFILENAMEA record{};
+    record.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    record.hwndOwner = owner;
+    record.lpstrFilter = request.filter;
+    record.nFilterIndex = 1;
+    record.lpstrFile = file.Buffer();
+    record.nMaxFile = PathText::Capacity;
+    record.lpstrTitle = request.title;
+    record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    record.lpstrDefExt = request.defaultExtension;
+    auto open = PlatformOverrides().getOpenFileName ? PlatformOverrides().getOpenFileName
+                                                    : GetOpenFileNameA;
+    // Disabled while the dialog is open, so that no other handler runs meanwhile.
+    EnableWindow(owner, FALSE);
+    BOOL chosen = open(&record);
+    EnableWindow(owner, TRUE);
+    file.Sync();
+    if (!chosen) file.Clear();
+    return chosen != FALSE;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The platform calls that in-process tests answer in place of the system:
+// the modal dialogs (which a test cannot click through from the same thread),
+// the message box (which blocks its thread until answered), and the two facts
+// of the process a tool starts from, its command line and its own module
+// path. An entry left null is the real call: the programs never set one, and
+// nothing in the environment switches them; a test sets entries through
+// ScopedPlatformCalls, which puts the table back as it was.
+
+#include <windows.h>
+#include <commdlg.h>
+#include <shlobj.h>
+
+using PickIconProc = int(WINAPI*)(HWND owner, PWSTR path, UINT capacity, int* index);
+
+struct PlatformCalls {
+    PIDLIST_ABSOLUTE(WINAPI* browseForFolder)(LPBROWSEINFOA info) = nullptr;
+    BOOL(WINAPI* getOpenFileName)(LPOPENFILENAMEA request) = nullptr;
+    // The real one is PickIconDlg, taken from shell32 by ordinal 62 when it
+    // is needed.
+    PickIconProc pickIcon = nullptr;
+    LPSTR(WINAPI* commandLine)() = nullptr;
+    DWORD(WINAPI* moduleFileName)(HMODULE module, LPSTR path, DWORD capacity) = nullptr;
+    int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
+};
+
+// The entries in force.
+const PlatformCalls& PlatformOverrides();
+
+// Replaces platform calls for its lifetime (the entries set through it), then
+// restores the whole table as it found it.
+class ScopedPlatformCalls {
+public:
+    ScopedPlatformCalls();
+    ~ScopedPlatformCalls();
+    ScopedPlatformCalls(const ScopedPlatformCalls&) = delete;
+    ScopedPlatformCalls& operator=(const ScopedPlatformCalls&) = delete;
+    PlatformCalls* operator->();
+
+private:
+    PlatformCalls saved_;
+};
