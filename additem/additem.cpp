@@ -15,23 +15,23 @@ namespace {
 
 constexpr ControlSpec kLayout[] = {
     {.id = IdKindList, .cls = "COMBOBOX", .text = "", .exStyle = 0,
-     .style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
+     .style = WS_VSCROLL | CBS_DROPDOWNLIST,
      .x = 27, .y = 38, .width = 183, .height = 153},
     {.id = IdFileGroup, .cls = "BUTTON", .text = "ファイルを選択", .exStyle = 0,
-     .style = WS_CHILD | WS_VISIBLE | BS_GROUPBOX, .x = 235, .y = 11, .width = 247, .height = 82},
+     .style = BS_GROUPBOX, .x = 235, .y = 11, .width = 247, .height = 82},
     {.id = IdPathEdit, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
-     .style = WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL,
+     .style = ES_READONLY | ES_AUTOHSCROLL,
      .x = 249, .y = 35, .width = 221, .height = 21},
     {.id = IdPickFile, .cls = "BUTTON", .text = "ファイルを選択", .exStyle = 0,
-     .style = WS_CHILD | WS_VISIBLE, .x = 276, .y = 63, .width = 88, .height = 21},
+     .style = 0, .x = 276, .y = 63, .width = 88, .height = 21},
     {.id = IdPickFolder, .cls = "BUTTON", .text = "フォルダを選択", .exStyle = 0,
-     .style = WS_CHILD | WS_VISIBLE, .x = 372, .y = 63, .width = 88, .height = 21},
+     .style = 0, .x = 372, .y = 63, .width = 88, .height = 21},
     {.id = IdCreate, .cls = "BUTTON", .text = "作成", .exStyle = 0,
-     .style = WS_CHILD | WS_VISIBLE | WS_DISABLED, .x = 26, .y = 79, .width = 88, .height = 21},
+     .style = WS_DISABLED, .x = 26, .y = 79, .width = 88, .height = 21},
     {.id = IdKindLabel, .cls = "STATIC", .text = "作成するアイテムの種類", .exStyle = 0,
-     .style = WS_CHILD | WS_VISIBLE, .x = 29, .y = 18, .width = 131, .height = 12},
+     .style = 0, .x = 29, .y = 18, .width = 131, .height = 12},
     {.id = IdCancel, .cls = "BUTTON", .text = "キャンセル", .exStyle = 0,
-     .style = WS_CHILD | WS_VISIBLE, .x = 119, .y = 79, .width = 88, .height = 21},
+     .style = 0, .x = 119, .y = 79, .width = 88, .height = 21},
 };
 
 void OnKindChange();

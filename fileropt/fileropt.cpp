@@ -16,32 +16,30 @@
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-
 // Plain push buttons: no default button, no tab stops.
 constexpr ControlSpec kLayout[] = {
     {.id = IdRootFolder, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
-     .style = kChild | ES_READONLY | ES_AUTOHSCROLL, .x = 24, .y = 60, .width = 344, .height = 21},
+     .style = ES_READONLY | ES_AUTOHSCROLL, .x = 24, .y = 60, .width = 344, .height = 21},
     {.id = IdChangeRoot, .cls = "BUTTON", .text = "変更", .exStyle = 0,
-     .style = kChild, .x = 275, .y = 88, .width = 88, .height = 21},
+     .style = 0, .x = 275, .y = 88, .width = 88, .height = 21},
     {.id = IdRootFrame, .cls = "BUTTON", .text = "初期表示フォルダ", .exStyle = 0,
-     .style = kChild | BS_GROUPBOX, .x = 7, .y = 29, .width = 378, .height = 99},
+     .style = BS_GROUPBOX, .x = 7, .y = 29, .width = 378, .height = 99},
     {.id = IdListFrame, .cls = "BUTTON", .text = "「開く...」 の編集", .exStyle = 0,
-     .style = kChild | BS_GROUPBOX, .x = 7, .y = 142, .width = 378, .height = 175},
+     .style = BS_GROUPBOX, .x = 7, .y = 142, .width = 378, .height = 175},
     {.id = IdOpenWithList, .cls = "SysListView32", .text = "",
      .exStyle = WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES,
-     .style = kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+     .style = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
      .x = 22, .y = 167, .width = 345, .height = 104},
     {.id = IdAddProgram, .cls = "BUTTON", .text = "追加", .exStyle = 0,
-     .style = kChild, .x = 23, .y = 282, .width = 80, .height = 21},
+     .style = 0, .x = 23, .y = 282, .width = 80, .height = 21},
     {.id = IdRemoveEntry, .cls = "BUTTON", .text = "削除", .exStyle = 0,
-     .style = kChild, .x = 111, .y = 282, .width = 80, .height = 21},
+     .style = 0, .x = 111, .y = 282, .width = 80, .height = 21},
     {.id = IdMoveUp, .cls = "BUTTON", .text = "↑", .exStyle = 0,
-     .style = kChild, .x = 203, .y = 282, .width = 80, .height = 21},
+     .style = 0, .x = 203, .y = 282, .width = 80, .height = 21},
     {.id = IdMoveDown, .cls = "BUTTON", .text = "↓", .exStyle = 0,
-     .style = kChild, .x = 289, .y = 282, .width = 80, .height = 21},
+     .style = 0, .x = 289, .y = 282, .width = 80, .height = 21},
     {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0,
-     .style = kChild, .x = 287, .y = 326, .width = 88, .height = 21},
+     .style = 0, .x = 287, .y = 326, .width = 88, .height = 21},
 };
 
 void ChooseRootFolder();
@@ -61,7 +59,6 @@ constexpr CommandRoute kCommands[] = {
 
 bool Load();
 void Close();
-void TakeDropsOnList(WORD id);
 void DropFiles(HDROP drop);
 
 // A sizing border and maximise box, but nothing moves or resizes the
@@ -76,7 +73,6 @@ constexpr ToolWindowSpec kSpec{
     .commands = kCommands,
     .load = Load,
     .close = Close,
-    .afterControl = TakeDropsOnList,
     .dropFiles = DropFiles,
     .initCommonControls = true,
 };
@@ -156,8 +152,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     return CallWindowProcA(g_tool.listProc, list, message, wParam, lParam);
 }
 
-void TakeDropsOnList(WORD id) {
-    if (id != IdOpenWithList) return;
+void TakeDropsOnList() {
     g_tool.listProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         Control(IdOpenWithList), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
 }
@@ -173,6 +168,7 @@ std::optional<StoredValue> StoredRootFolder() {
 // empty folder over the real one, and the list would start over at key 1.
 // The tool ends at once instead, with the file as it was.
 bool Load() {
+    TakeDropsOnList();
     LocateSettingsFile(g_tool.settings);
     // An absent key shows as the empty text. The value is shown as read;
     // only storing it again cuts it to a path buffer.

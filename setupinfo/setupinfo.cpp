@@ -3,43 +3,46 @@
 // is the about box.
 #include "setupinfo/setupinfo.h"
 
-#include "common/win32/pickers.h"
-#include "common/win32/message_box.h"
-#include "common/win32/process.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/win32/message_box.h"
+#include "common/win32/owners.h"
+#include "common/win32/pickers.h"
+#include "common/win32/process.h"
 #include "setupinfo/about_texts.h"
 #include "setupinfo/setup_mode.h"
 #include "setupinfo/setupinfo_ids.h"
 
 namespace {
 
-constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+// ---- layout ----
 
 constexpr ControlSpec kLayout[] = {
     {.id = IdRootFolder, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
-     .style = kChild | ES_READONLY | ES_AUTOHSCROLL, .x = 21, .y = 107, .width = 273, .height = 21},
+     .style = ES_READONLY | ES_AUTOHSCROLL, .x = 21, .y = 107, .width = 273, .height = 21},
     {.id = IdChoose, .cls = "BUTTON", .text = "選択", .exStyle = 0,
-     .style = kChild, .x = 309, .y = 106, .width = 65, .height = 21},
+     .style = 0, .x = 309, .y = 106, .width = 65, .height = 21},
     {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0,
-     .style = kChild, .x = 268, .y = 47, .width = 88, .height = 21},
+     .style = 0, .x = 268, .y = 47, .width = 88, .height = 21},
     {.id = IdFolderGroup, .cls = "BUTTON", .text = "ファイラの初期表示フォルダを選択", .exStyle = 0,
-     .style = kChild | BS_GROUPBOX, .x = 10, .y = 83, .width = 386, .height = 60},
+     .style = BS_GROUPBOX, .x = 10, .y = 83, .width = 386, .height = 60},
     {.id = IdDone, .cls = "BUTTON", .text = "完了", .exStyle = 0,
-     .style = kChild | WS_DISABLED, .x = 309, .y = 163, .width = 88, .height = 21},
+     .style = WS_DISABLED, .x = 309, .y = 163, .width = 88, .height = 21},
     {.id = IdProgramIcon, .cls = "STATIC", .text = "", .exStyle = 0,
-     .style = kChild | SS_ICON, .x = 24, .y = 15, .width = 32, .height = 32},
+     .style = SS_ICON, .x = 24, .y = 15, .width = 32, .height = 32},
     {.id = IdCopyright, .cls = "STATIC", .text = CopyrightNotice, .exStyle = 0,
-     .style = kChild, .x = 72, .y = 31, .width = 147, .height = 12},
+     .style = 0, .x = 72, .y = 31, .width = 147, .height = 12},
     {.id = IdVersion, .cls = "STATIC", .text = "Sidebin ver. x.xx", .exStyle = 0,
-     .style = kChild, .x = 72, .y = 15, .width = 231, .height = 12},
+     .style = 0, .x = 72, .y = 15, .width = 231, .height = 12},
     {.id = IdStandbyHint, .cls = "STATIC", .text = "Sidebinは待機状態で起動します", .exStyle = 0,
-     .style = kChild, .x = 6, .y = 154, .width = 278, .height = 12},
+     .style = 0, .x = 6, .y = 154, .width = 278, .height = 12},
     {.id = IdCallUpHint, .cls = "STATIC", .text = "マウスカーソルを画面左端まで移動させ呼び出してください",
-     .exStyle = 0, .style = kChild, .x = 6, .y = 170, .width = 302, .height = 12},
+     .exStyle = 0, .style = 0, .x = 6, .y = 170, .width = 302, .height = 12},
     {.id = IdWebAddress, .cls = "EDIT", .text = WebAddress, .exStyle = 0,  // no frame
-     .style = kChild | ES_READONLY | ES_AUTOHSCROLL, .x = 72, .y = 52, .width = 172, .height = 15},
+     .style = ES_READONLY | ES_AUTOHSCROLL, .x = 72, .y = 52, .width = 172, .height = 15},
 };
+
+// ---- commands ----
 
 void ChooseFolder();
 
@@ -49,30 +52,11 @@ constexpr CommandRoute kCommands[] = {
     {.id = IdDone, .code = BN_CLICKED, .handler = CloseTool},
 };
 
-bool Load();
-void Close();
-void LoadProgramIcon(WORD id);
-void DestroyProgramIcon();
-
-constexpr ToolWindowSpec kSpec{
-    .caption = "Sidebin",  // replaced by the load routine
-    .exStyle = 0,
-    .style = WS_VISIBLE | WS_CAPTION,  // no system menu: no close box
-    .width = 411,
-    .height = 215,
-    .layout = kLayout,
-    .commands = kCommands,
-    .load = Load,
-    .close = Close,
-    .afterDestroy = DestroyProgramIcon,
-    .afterControl = LoadProgramIcon,
-};
-
-constexpr SIZE kVersionSize{371, 97};  // the upper part only: icon, texts, OK
+// ---- state ----
 
 struct SetupinfoState {
     SettingsFile settings;
-    HICON icon = nullptr;
+    UniqueIcon icon;  // the program's icon, shown in IdProgramIcon
 };
 SetupinfoState g_tool;
 
@@ -100,22 +84,20 @@ constexpr FolderPickerSteps kPicker{
 
 void ChooseFolder() { BrowseForFolder(MainWindow(), kPicker); }
 
-// ---- routines ----
+// ---- load and close ----
 
-void LoadProgramIcon(WORD id) {
-    if (id != IdProgramIcon) return;
-    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(MainWindow(), GWL_HINSTANCE));
-    g_tool.icon = static_cast<HICON>(
-        LoadImageA(instance, MAKEINTRESOURCEA(SETUPINFO_ICON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    SendMessageA(Control(IdProgramIcon), STM_SETICON, reinterpret_cast<WPARAM>(g_tool.icon), 0);
-}
+constexpr SIZE kVersionSize{371, 97};  // the upper part only: icon, texts, OK
 
-void DestroyProgramIcon() {
-    if (g_tool.icon) DestroyIcon(g_tool.icon);
-    g_tool.icon = nullptr;
+void ShowProgramIcon(HICON icon) {
+    SendMessageA(Control(IdProgramIcon), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
 
 bool Load() {
+    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(MainWindow(), GWL_HINSTANCE));
+    g_tool.icon.Reset(static_cast<HICON>(
+        LoadImageA(instance, MAKEINTRESOURCEA(SETUPINFO_ICON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    ShowProgramIcon(g_tool.icon.Get());
+
     LocateSettingsFile(g_tool.settings);
     SetupChoice choice = ChooseSetupMode(GetCommandArgument());
     if (choice.mode == SetupMode::Setup) {
@@ -132,9 +114,28 @@ bool Load() {
 }
 
 // Nothing is saved at closing: the folder was written when it was chosen.
-void Close() {}
+// The icon leaves its control before it is destroyed, so the control never
+// paints a released handle.
+void Close() {
+    ShowProgramIcon(nullptr);
+    g_tool.icon.Reset();
+}
+
+// ---- window ----
+
+constexpr ToolWindowSpec kSpec{
+    .caption = "Sidebin",  // replaced by the load routine
+    .exStyle = 0,
+    .style = WS_VISIBLE | WS_CAPTION,  // no system menu: no close box
+    .width = 411,
+    .height = 215,
+    .layout = kLayout,
+    .commands = kCommands,
+    .load = Load,
+    .close = Close,
+};
 
 }  // namespace
 
 const ToolWindowSpec& SetupinfoWindow() { return kSpec; }
-HICON SetupinfoIcon() { return g_tool.icon; }
+HICON SetupinfoIcon() { return g_tool.icon.Get(); }

@@ -2,13 +2,15 @@
 
 #include <commctrl.h>
 
+#include "common/win32/owners.h"
+
 namespace {
 
 struct ShellState {
     const ToolWindowSpec* spec = nullptr;
     HWND main = nullptr;
-    HFONT font = nullptr;
-    HBRUSH brush = nullptr;
+    UniqueGdiObject font;
+    UniqueGdiObject brush;
     bool closed = false;
     bool gaveUp = false;  // the load routine could not go on
 };
@@ -18,14 +20,14 @@ constexpr char kDialogClass[] = "NORMALDLG";
 constexpr char kMainClass[] = "NORMAL0";
 
 void CreateControl(const ControlSpec& row) {
-    HWND control = CreateWindowExA(row.exStyle, row.cls, row.text, row.style, row.x, row.y,
+    HWND control = CreateWindowExA(row.exStyle, row.cls, row.text,
+                                   WS_CHILD | WS_VISIBLE | row.style, row.x, row.y,
                                    row.width, row.height, g_shell.main,
                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(row.id)),
                                    GetModuleHandleA(nullptr), nullptr);
     // Every row gets the font, icon statics included; no redraw, the window
     // is painted once it is complete.
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(g_shell.font), 0);
-    if (g_shell.spec->afterControl) g_shell.spec->afterControl(row.id);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(g_shell.font.Get()), 0);
 }
 
 void RouteCommand(WPARAM wParam) {
@@ -59,7 +61,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_DESTROY:
         CloseTool();
-        if (g_shell.spec->afterDestroy) g_shell.spec->afterDestroy();
         return 0;
     case WM_DROPFILES:
         if (g_shell.spec->dropFiles) {
@@ -80,7 +81,7 @@ WNDCLASSEXA ClassRecord(const char* name, WNDPROC procedure) {
     record.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
     record.hIconSm = LoadIconA(nullptr, IDI_WINLOGO);
     record.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    record.hbrBackground = g_shell.brush;
+    record.hbrBackground = static_cast<HBRUSH>(g_shell.brush.Get());
     record.lpszClassName = name;
     return record;
 }
@@ -94,10 +95,10 @@ HWND StartToolWindow(const ToolWindowSpec& spec) {
         INITCOMMONCONTROLSEX controls{sizeof controls, 0xFF};
         InitCommonControlsEx(&controls);
     }
-    g_shell.font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                               OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
-                               FF_SWISS | DEFAULT_PITCH, "ＭＳ Ｐゴシック");
-    g_shell.brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    g_shell.font.Reset(CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                   OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
+                                   FF_SWISS | DEFAULT_PITCH, "ＭＳ Ｐゴシック"));
+    g_shell.brush.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
     // Nothing creates a window of this class; it is registered as the
     // launcher's tools always have.
     WNDCLASSEXA dialogClass = ClassRecord(kDialogClass, DefWindowProcA);
@@ -135,16 +136,14 @@ void CloseTool() {
     if (g_shell.closed) return;
     g_shell.closed = true;
     if (!g_shell.gaveUp) g_shell.spec->close();
-    DeleteObject(g_shell.font);
-    DeleteObject(g_shell.brush);
-    g_shell.font = nullptr;
-    g_shell.brush = nullptr;
+    g_shell.font.Reset();
+    g_shell.brush.Reset();
     PostQuitMessage(0);
 }
 
 HWND MainWindow() { return g_shell.main; }
 HWND Control(WORD id) { return GetDlgItem(g_shell.main, id); }
-HFONT UiFont() { return g_shell.font; }
+HFONT UiFont() { return static_cast<HFONT>(g_shell.font.Get()); }
 bool ToolClosed() { return g_shell.closed; }
 
 void SetControlText(WORD id, const char* text) { SetWindowTextA(Control(id), text); }

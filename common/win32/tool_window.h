@@ -15,7 +15,7 @@ struct ControlSpec {
     const char* cls;
     const char* text;
     DWORD exStyle;
-    DWORD style;  // WS_CHILD | WS_VISIBLE are part of every row's style
+    DWORD style;  // the shell adds WS_CHILD | WS_VISIBLE to every row
     int x, y, width, height;
 };
 
@@ -38,10 +38,12 @@ struct ToolWindowSpec {
     // does so before it acquires anything the close routine releases.
     bool (*load)();
     void (*close)();                      // the tool's own closing steps (saving, icons)
-    void (*afterDestroy)() = nullptr;     // what WM_DESTROY releases after the close routine
-    void (*afterControl)(WORD id) = nullptr;  // a step right after a row is created
-    void (*dropFiles)(HDROP drop) = nullptr;  // WM_DROPFILES (only fileropt)
-    bool initCommonControls = false;      // only fileropt needs the list view
+    // Files dropped on the main window (fileropt's drops): the handle is the
+    // tool's to release.
+    void (*dropFiles)(HDROP drop) = nullptr;
+    // The list view needs the common controls registered before its row is
+    // created (fileropt); the other tools' controls are the system's own.
+    bool initCommonControls = false;
 };
 
 // Start-up up to the created window (the controls exist and the load routine

@@ -20,17 +20,15 @@ bool Load() {
     return g_loadGoesOn;
 }
 void Close() { g_events.push_back("close"); }
-void AfterDestroy() { g_events.push_back("afterDestroy"); }
-void AfterControl(WORD id) { g_events.push_back("created " + std::to_string(id)); }
 void OnField() { g_events.push_back("field"); }
 
 constexpr ControlSpec kLayout[] = {
     {.id = IdField, .cls = "EDIT", .text = "abc", .exStyle = WS_EX_CLIENTEDGE,
-     .style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, .x = 12, .y = 10, .width = 100, .height = 21},
-    {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0, .style = WS_CHILD | WS_VISIBLE,
+     .style = ES_AUTOHSCROLL, .x = 12, .y = 10, .width = 100, .height = 21},
+    {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0, .style = 0,
      .x = 12, .y = 40, .width = 88, .height = 21},
     {.id = IdIcon, .cls = "STATIC", .text = "", .exStyle = 0,
-     .style = WS_CHILD | WS_VISIBLE | SS_ICON, .x = 120, .y = 10, .width = 32, .height = 32},
+     .style = SS_ICON, .x = 120, .y = 10, .width = 32, .height = 32},
 };
 
 constexpr CommandRoute kCommands[] = {
@@ -48,8 +46,6 @@ constexpr ToolWindowSpec kSpec{
     .commands = kCommands,
     .load = Load,
     .close = Close,
-    .afterDestroy = AfterDestroy,
-    .afterControl = AfterControl,
 };
 
 class ToolWindowTest : public ::testing::Test {
@@ -62,8 +58,7 @@ protected:
 };
 
 TEST_F(ToolWindowTest, BuildsTheControlsInOrderThenLoads) {
-    const std::vector<std::string> expected{"created 1000", "created 1001", "created 1002", "load"};
-    EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(g_events, std::vector<std::string>{"load"});
     HWND main = MainWindow();
     ASSERT_NE(main, nullptr);
     char cls[64] = {};
@@ -76,6 +71,11 @@ TEST_F(ToolWindowTest, BuildsTheControlsInOrderThenLoads) {
     EXPECT_EQ(ControlText(IdField), "abc");
     // Creation order is sibling order, and every control has the UI font.
     EXPECT_EQ(GetWindow(main, GW_CHILD), Control(IdField));
+    // The rows name only their own styles; every control is a visible child.
+    for (WORD id : {IdField, IdOk, IdIcon}) {
+        LONG style = GetWindowLongA(Control(id), GWL_STYLE);
+        EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE) << id;
+    }
     EXPECT_EQ(GetWindow(Control(IdField), GW_HWNDNEXT), Control(IdOk));
     for (WORD id : {IdField, IdOk}) {  // an icon static keeps no font in Wine
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(Control(id), WM_GETFONT, 0, 0)), UiFont());
@@ -109,8 +109,7 @@ TEST_F(ToolWindowTest, EndingButtonClosesOnceAndLeavesTheWindow) {
     EXPECT_TRUE(QuitPosted());
     // The process would exit now; a later destruction does not save again.
     DestroyWindow(MainWindow());
-    const std::vector<std::string> expected{"close", "afterDestroy"};
-    EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(g_events, std::vector<std::string>{"close"});
 }
 
 TEST_F(ToolWindowTest, CloseBoxDestroysAndClosesOnce) {
@@ -118,8 +117,7 @@ TEST_F(ToolWindowTest, CloseBoxDestroysAndClosesOnce) {
     SendMessageA(MainWindow(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(MainWindow()));
     EXPECT_TRUE(QuitPosted());
-    const std::vector<std::string> expected{"close", "afterDestroy"};
-    EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(g_events, std::vector<std::string>{"close"});
 }
 
 // A tool that could not read what it shows gives up in its load routine:
@@ -134,10 +132,7 @@ TEST(ToolWindowGivingUp, EndsWithoutShowingOrClosing) {
     EXPECT_EQ(MainWindow(), nullptr);
     EXPECT_TRUE(ToolClosed());
     EXPECT_TRUE(QuitPosted());
-    std::vector<std::string> expected{"created 1000", "created 1001", "created 1002", "load"};
-    // Windows sends WM_DESTROY to a window refused in WM_CREATE; Wine does not.
-    if (!g_events.empty() && g_events.back() == "afterDestroy") expected.push_back("afterDestroy");
-    EXPECT_EQ(g_events, expected);
+    EXPECT_EQ(g_events, std::vector<std::string>{"load"});
     EndToolWindow();
 }
 

@@ -174,7 +174,7 @@ TEST_F(SetupinfoWindowTest, CancelledPickerChangesNothing) {
     EXPECT_TRUE(Enabled(IdDone));
 }
 
-TEST_F(SetupinfoWindowTest, ShowsTheProgramIconUntilTheWindowIsDestroyed) {
+TEST_F(SetupinfoWindowTest, ShowsTheProgramIconAndReleasesItOnClosing) {
     Start(" 1.00");
     HICON icon = SetupinfoIcon();
     ASSERT_NE(icon, nullptr);
