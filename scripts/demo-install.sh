@@ -40,7 +40,7 @@ demo_driver_path() {
 # Prints the window's size.
 demo_picture() {
     local desktop=$1 rect=$2 out=$3 x y w h dx dy
-    read -r x y w h <"$rect"
+    read -r x y w h < <(tr -d '\r' <"$rect") # written by the driver with CRLF
     read -r dx dy < <(xwininfo -name "$desktop - Wine desktop" 2>/dev/null |
         awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x+0, y+0}')
     import -window root -crop "${w}x${h}+$((x + dx))+$((y + dy))" +repage -strip \
