@@ -10,6 +10,7 @@
 
 #include "common/dialogs.h"
 #include "common/tool_window.h"
+#include "tests/support/additem_roles.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -217,12 +218,12 @@ TEST_F(AddItemWindowTest, WidthShowsOrHidesTheFileGroup) {
     RECT client{};
     GetClientRect(MainWindow(), &client);
     for (WORD id : {IdKindLabel, IdKindList, IdCreate, IdCancel}) {
-        SCOPED_TRACE(id);
+        SCOPED_TRACE(RoleOf(id));
         EXPECT_LE(rectOf(id).right, client.right);
         EXPECT_LE(rectOf(id).bottom, client.bottom);
     }
     for (WORD id : {IdFileGroup, IdPathEdit, IdPickFile, IdPickFolder}) {
-        SCOPED_TRACE(id);
+        SCOPED_TRACE(RoleOf(id));
         EXPECT_GE(rectOf(id).left, client.right);
         EXPECT_TRUE(IsWindowVisible(Control(id)));
         EXPECT_TRUE(IsWindowEnabled(Control(id)));
@@ -233,7 +234,7 @@ TEST_F(AddItemWindowTest, WidthShowsOrHidesTheFileGroup) {
     SelectKind(1);
     GetClientRect(MainWindow(), &client);
     for (WORD id : {IdFileGroup, IdPathEdit, IdPickFile, IdPickFolder}) {
-        SCOPED_TRACE(id);
+        SCOPED_TRACE(RoleOf(id));
         EXPECT_LE(rectOf(id).right, client.right);
         EXPECT_LE(rectOf(id).bottom, client.bottom);
     }

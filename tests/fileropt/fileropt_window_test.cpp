@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/dialogs.h"
+#include "tests/support/fileropt_roles.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -288,7 +289,7 @@ TEST_F(FileroptWindowTest, ResizingLeavesEveryControlInPlace) {
     for (WORD id = IdRootFolder; id <= IdOk; ++id) {
         RECT now = ClientRect(id);
         const RECT& was = before[id - IdRootFolder];
-        EXPECT_TRUE(EqualRect(&now, &was)) << "control " << id;
+        EXPECT_TRUE(EqualRect(&now, &was)) << RoleOf(id);
     }
 }
 
