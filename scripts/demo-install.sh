@@ -19,8 +19,33 @@ demo_build() {
     for t in itemprop additem fileropt setupinfo restart itemprop_skin "$@"; do
         grep -qx "$t" <<<"$known" && targets+=("$t")
     done
+    echo "== building ${targets[*]} in $build (log: $logs/build.log)"
     cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$logs/build.log" 2>&1 ||
         { tail -30 "$logs/build.log"; return 1; }
+}
+
+# demo_driver_path BUILD: sets demo_driver to the Windows path (Z:\...) of the
+# build's window driver (tests/release/screenshot_driver.cpp); fails when it
+# was not built.
+demo_driver_path() {
+    local driver=$1/tests/release/screenshot_driver.exe
+    [ -f "$driver" ] || { echo "$driver was not built" >&2; return 1; }
+    demo_driver="Z:$(cd "$(dirname "$driver")" && pwd)/$(basename "$driver")"
+    demo_driver=${demo_driver//\//\\}
+}
+
+# demo_picture DESKTOP RECT_FILE OUT: the window whose "x y width height" on
+# the Wine desktop named DESKTOP the driver wrote to RECT_FILE, cut out of the
+# X screen into OUT (no date chunks: the same window makes the same file).
+# Prints the window's size.
+demo_picture() {
+    local desktop=$1 rect=$2 out=$3 x y w h dx dy
+    read -r x y w h < <(tr -d '\r' <"$rect") # written by the driver with CRLF
+    read -r dx dy < <(xwininfo -name "$desktop - Wine desktop" 2>/dev/null |
+        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x+0, y+0}')
+    import -window root -crop "${w}x${h}+$((x + dx))+$((y + dy))" +repage -strip \
+        -define png:exclude-chunks=date,time "$out"
+    echo "${w}x${h}"
 }
 
 # demo_layout PREFIX BUILD DIST: a fresh demo install in the Wine prefix
@@ -30,6 +55,9 @@ demo_build() {
 # demo_install to its Unix path.
 demo_layout() {
     local prefix=$1 build=$2 dist=$3
+    if [ ! -f "$prefix/.sidebin-ready" ]; then
+        echo "== creating the Wine prefix $prefix (once; about 30 s)"
+    fi
     cmake/wine-run --prefix "$prefix" cmd /c exit >/dev/null 2>&1 || true # creates the prefix
     # Wine draws the caption buttons with its Marlett font, which this Wine
     # does not find on its own (the buttons would show the letters 0 1 r).

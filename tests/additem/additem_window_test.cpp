@@ -11,6 +11,7 @@
 #include "common/win32/pickers.h"
 #include "common/win32/platform_calls.h"
 #include "common/win32/tool_window.h"
+#include "tests/support/additem_roles.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -216,12 +217,12 @@ TEST_F(AddItemWindowTest, WidthShowsOrHidesTheFileGroup) {
     RECT client{};
     GetClientRect(MainWindow(), &client);
     for (WORD id : {IdKindLabel, IdKindList, IdCreate, IdCancel}) {
-        SCOPED_TRACE(id);
+        SCOPED_TRACE(RoleOf(id));
         EXPECT_LE(rectOf(id).right, client.right);
         EXPECT_LE(rectOf(id).bottom, client.bottom);
     }
     for (WORD id : {IdFileGroup, IdPathEdit, IdPickFile, IdPickFolder}) {
-        SCOPED_TRACE(id);
+        SCOPED_TRACE(RoleOf(id));
         EXPECT_GE(rectOf(id).left, client.right);
         EXPECT_TRUE(IsWindowVisible(Control(id)));
         EXPECT_TRUE(IsWindowEnabled(Control(id)));
@@ -232,7 +233,7 @@ TEST_F(AddItemWindowTest, WidthShowsOrHidesTheFileGroup) {
     SelectKind(1);
     GetClientRect(MainWindow(), &client);
     for (WORD id : {IdFileGroup, IdPathEdit, IdPickFile, IdPickFolder}) {
-        SCOPED_TRACE(id);
+        SCOPED_TRACE(RoleOf(id));
         EXPECT_LE(rectOf(id).right, client.right);
         EXPECT_LE(rectOf(id).bottom, client.bottom);
     }

@@ -15,6 +15,7 @@
 
 #include "common/win32/pickers.h"
 #include "common/win32/platform_calls.h"
+#include "tests/support/fileropt_roles.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -287,7 +288,7 @@ TEST_F(FileroptWindowTest, ResizingLeavesEveryControlInPlace) {
     for (WORD id = IdRootFolder; id <= IdOk; ++id) {
         RECT now = ClientRect(id);
         const RECT& was = before[id - IdRootFolder];
-        EXPECT_TRUE(EqualRect(&now, &was)) << "control " << id;
+        EXPECT_TRUE(EqualRect(&now, &was)) << RoleOf(id);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "common/win32/pickers.h"
 #include "common/win32/platform_calls.h"
 #include "itemprop/itemprop_ids.h"
+#include "tests/support/itemprop_roles.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -156,7 +157,7 @@ TEST_F(ItempropWindowTest, BuildsTheWindowAndItsControlsInOrder) {
     EXPECT_EQ(size.cy, 410);
     HWND child = GetWindow(main, GW_CHILD);
     for (const ExpectedControl& row : kExpectedLayout) {
-        SCOPED_TRACE(row.id);
+        SCOPED_TRACE(RoleOf(row.id));
         ASSERT_EQ(child, Control(row.id)) << "creation order";
         char cls[32] = {};
         GetClassNameA(child, cls, sizeof cls);
@@ -192,7 +193,7 @@ TEST_F(ItempropWindowTest, FillsEveryControlForAnOrdinaryItem) {
     EXPECT_EQ(ControlText(IdCommandLine), "/a b");
     EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
     for (const ExpectedControl& row : kExpectedLayout) {
-        EXPECT_TRUE(IsWindowEnabled(Control(row.id))) << row.id;
+        EXPECT_TRUE(IsWindowEnabled(Control(row.id))) << RoleOf(row.id);
     }
     // The caption does not name the item.
     EXPECT_EQ(WindowTextOf(MainWindow()), "プロパティ");
@@ -212,7 +213,7 @@ TEST_F(ItempropWindowTest, SpecialItemShowsItsSkinIconAndGreysCommandLineAndFold
     for (const ExpectedControl& row : kExpectedLayout) {
         bool expectDisabled = std::find(std::begin(disabled), std::end(disabled), row.id) !=
                               std::end(disabled);
-        EXPECT_EQ(IsWindowEnabled(Control(row.id)) == FALSE, expectDisabled) << row.id;
+        EXPECT_EQ(IsWindowEnabled(Control(row.id)) == FALSE, expectDisabled) << RoleOf(row.id);
     }
     // Closing writes the command line back as it was read.
     Click(IdOk);
@@ -235,7 +236,7 @@ TEST_F(ItempropWindowTest, ItemWithoutPathShowsErrorAndEmptyFields) {
     EXPECT_EQ(ShownIcon(IdItemIcon), nullptr);
     EXPECT_EQ(ShownIcon(IdCustomIcon), nullptr);
     for (WORD id : {IdNameField, IdIconLocation, IdCommandLine, IdWorkingFolder}) {
-        EXPECT_EQ(ControlText(id), "") << id;
+        EXPECT_EQ(ControlText(id), "") << RoleOf(id);
     }
     EXPECT_TRUE(IsWindowEnabled(Control(IdWorkingFolderChoose)));
     SendMessageA(MainWindow(), WM_CLOSE, 0, 0);

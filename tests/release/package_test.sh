@@ -44,7 +44,15 @@ fi
 [ "$(tail -c 2 "$text" | od -An -tx1 | tr -d ' \n')" = "0d0a" ] || fail "INSTALL.txt does not end with CR LF"
 decoded=$(iconv -f CP932 -t UTF-8 "$text" | tr -d '\r') || fail "INSTALL.txt is not code page 932"
 want=$(sed "s/@VERSION@/$version/g" "$top/docs/INSTALL.txt")
-[ "$decoded" = "$want" ] || fail "INSTALL.txt is not docs/INSTALL.txt with version $version"
+# The underlines are the package's own (below); the rest is the text as it is.
+underlines_as_one() { sed 's/^=\{2,\}$/=/'; }
+[ "$(underlines_as_one <<<"$decoded")" = "$(underlines_as_one <<<"$want")" ] ||
+    fail "INSTALL.txt is not docs/INSTALL.txt with version $version"
+# Each title's underline is exactly as long as the title, version filled in,
+# in code page 932 bytes (the columns of a fixed-width font).
+underlines=$(LC_ALL=C awk '/^=+\r$/ { n++; if (length($0) != length(prev)) print "line " NR } { prev = $0 }
+                           END { if (n < 2) print "fewer than two titles" }' "$text")
+[ -z "$underlines" ] || fail "INSTALL.txt's underlines do not match their titles: $underlines"
 case $decoded in *"Sidebin ツール $version"*) ;; *) fail "no Japanese title with the version" ;; esac
 case $decoded in *'tools\ フォルダを、Sidebin.exe と Sidebin.ini'*) ;; *) fail "no Japanese install step" ;; esac
 case $decoded in *'Copy the tools\ folder'*) ;; *) fail "no English install step" ;; esac

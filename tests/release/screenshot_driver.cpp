@@ -1,16 +1,20 @@
-// Shows one program's window for scripts/screenshots: starts the program the
-// way the launcher starts it (quoted path, one blank, the argument), waits
-// until its window is up, optionally puts it in a given state, moves it to a
-// fixed place, tells the script where it is and keeps it up until the script
-// has taken the picture; then ends the program without letting it save
-// anything (TerminateProcess, not WM_CLOSE: itemprop and fileropt write on
-// closing).
+// Shows one program's window for scripts/screenshots and scripts/demo: starts
+// the program the way the launcher starts it (quoted path, one blank, the
+// arguments), waits until its window is up, optionally puts it in a given
+// state, moves it to a fixed place, tells the script where it is and keeps it
+// up until the script has taken the picture; then ends the program without
+// letting it save anything (TerminateProcess, not WM_CLOSE: itemprop and
+// fileropt write on closing).
 //
-//   screenshot_driver RECT_FILE DONE_FILE PROGRAM [ARGUMENT] [--kind N]
+//   screenshot_driver [--close | --wait] RECT_FILE DONE_FILE PROGRAM [ARGUMENT...] [--kind N]
 //
 // RECT_FILE receives "x y width height" of the window on the Wine desktop once
 // it has painted; the script creates DONE_FILE when it has the picture.
 // --kind N selects entry N of additem's kind list, as a user would.
+// --close ends the program as its close box would (WM_CLOSE, so it saves)
+// and waits for its end; --wait takes no picture: it waits, with no limit,
+// until the user has closed the program. With either, DONE_FILE is then
+// rewritten with the program's exit code, so the demo knows it has ended.
 #include <windows.h>
 
 #include <cstdio>
@@ -60,21 +64,41 @@ int Fail(const char* what) {
     return 1;
 }
 
+bool WriteLine(const char* path, const char* line) {
+    FILE* out = std::fopen(path, "w");
+    if (!out) return false;
+    std::fprintf(out, "%s\n", line);
+    return std::fclose(out) == 0;
+}
+
+enum class Ending { Terminate, Close, Wait };
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) return Fail("usage: RECT_FILE DONE_FILE PROGRAM [ARGUMENT] [--kind N]");
-    const char* rectFile = argv[1];
-    const char* doneFile = argv[2];
-    const char* program = argv[3];
+    Ending ending = Ending::Terminate;
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "--close") == 0) ending = Ending::Close, ++first;
+    else if (argc > 1 && std::strcmp(argv[1], "--wait") == 0) ending = Ending::Wait, ++first;
+    if (argc < first + 3)
+        return Fail("usage: [--close | --wait] RECT_FILE DONE_FILE PROGRAM [ARGUMENT...] [--kind N]");
+    const char* rectFile = argv[first];
+    const char* doneFile = argv[first + 1];
+    const char* program = argv[first + 2];
     std::string argument;
     int kind = -1;
-    for (int i = 4; i < argc; ++i) {
+    for (int i = first + 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
             kind = std::atoi(argv[++i]);
-        } else {
-            argument = argv[i];
+            continue;
         }
+        // Several arguments reach the program as the shell would pass them on:
+        // one blank between them, quoted when they hold a blank.
+        bool quote = std::strchr(argv[i], ' ') != nullptr;
+        if (!argument.empty()) argument += ' ';
+        if (quote) argument += '"';
+        argument += argv[i];
+        if (quote) argument += '"';
     }
 
     CommandLineText line = ToolCommandLine(program, argument);
@@ -112,10 +136,27 @@ int main(int argc, char** argv) {
         } else {
             status = Fail("cannot write the rectangle");
         }
-        for (int tries = 0; tries < 600 && status == 0 && !Exists(doneFile); ++tries) Sleep(50);
+        if (ending != Ending::Wait) {
+            for (int tries = 0; tries < 600 && status == 0 && !Exists(doneFile); ++tries) Sleep(50);
+        }
     }
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, 5000);
+    if (ending == Ending::Terminate || status != 0) {
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, 5000);
+    } else {
+        if (ending == Ending::Close) PostMessageA(window, WM_CLOSE, 0, 0);
+        DWORD limit = ending == Ending::Close ? 10000 : INFINITE;
+        if (WaitForSingleObject(process.hProcess, limit) != WAIT_OBJECT_0) {
+            status = Fail("the program did not end on a close request");
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, 5000);
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        char codeText[16];
+        std::snprintf(codeText, sizeof codeText, "%lu", code);
+        if (!WriteLine(doneFile, codeText)) status = Fail("cannot write the exit code");
+    }
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     return status;

@@ -9,7 +9,8 @@
 //
 // With --hex, SECTION, KEY, DEFAULT and VALUE are hexadecimal bytes and a
 // read prints hexadecimal, so code page 932 text passes through argv as it
-// is. Exit status: 0 done, 1 the write failed, 2 usage error.
+// is. sbini --help prints the usage. Exit status: 0 done, 1 the write
+// failed, 2 usage error.
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "--hex") {
         hex = true;
         args.erase(args.begin());
+    }
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("%s\n", kUsage);
+        return 0;
     }
     if (args.empty()) return UsageError("no command");
     std::string_view command = args[0];

@@ -54,6 +54,12 @@ expect_out "955c8ea6" --hex read "$ini" 95A4 955C
 expect_out "6e6f6e65" --hex read "$ini" 95a4 00ff 6e6f6e65
 expect_out "" --hex read "$ini" 95a4 00ff ""
 
+# --help: the usage on standard output, exit status 0.
+help=$("${sbini[@]}" --help 2>"$work/err"; echo "|$?")
+[ "${help##*|}" = 0 ] || fail "sbini --help exited ${help##*|}"
+[[ ${help%|*} == "usage: sbini "* ]] || fail "sbini --help printed '${help%|*}'"
+[ -s "$work/err" ] && fail "sbini --help wrote to standard error"
+
 # Usage errors.
 expect_usage
 expect_usage frobnicate "$ini" S k
@@ -66,6 +72,7 @@ expect_usage write "$ini" S k
 expect_usage delete "$ini" S k v
 expect_usage --hex read "$ini" 5 6b
 expect_usage --hex write "$ini" 53 6b zz
+expect_usage --help read "$ini" S k
 
 [ "$failures" = 0 ] && echo "sbini: all passed"
 [ "$failures" = 0 ]

@@ -12,6 +12,7 @@
 #include "common/win32/platform_calls.h"
 #include "setupinfo/about_texts.h"
 #include "setupinfo/setupinfo_ids.h"
+#include "tests/support/setupinfo_roles.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(SetupinfoWindowTest, SetupModeShowsEverythingButOk) {
     SIZE size = WindowSize(MainWindow());
     EXPECT_EQ(size.cx, 411);
     EXPECT_EQ(size.cy, 215);
-    for (WORD id : kEveryControl) EXPECT_EQ(Visible(id), id != IdOk) << id;
+    for (WORD id : kEveryControl) EXPECT_EQ(Visible(id), id != IdOk) << RoleOf(id);
     EXPECT_FALSE(Enabled(IdDone));
     EXPECT_TRUE(Enabled(IdChoose));
     EXPECT_EQ(ControlText(IdVersion), "1.00");

@@ -1,21 +1,20 @@
 #pragma once
-// Bytes shown in a failure message: line breaks, tabs and everything outside
-// printable ASCII as escapes, so a code page 932 or binary text reads plainly.
+// Texts shown in a failure message. The tests' texts are code page 932
+// bytes, which GoogleTest and a terminal show only as escapes; beside the
+// bytes, a message shows what they read as, converted to UTF-8.
 
-#include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
-inline std::string Printable(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c > 0x7E) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else out += static_cast<char>(c);
-    }
-    return out;
-}
+// Whether the bytes are well-formed UTF-8 (GoogleTest shows such a text itself).
+bool IsUtf8(std::string_view bytes);
+
+// The text the bytes read as in code page 932, in UTF-8; nothing when they
+// are ASCII only, are UTF-8 already, or are no code page 932 text.
+std::optional<std::string> Cp932AsUtf8(std::string_view bytes);
+
+// Line breaks, tabs, everything outside printable ASCII and the second byte
+// of a double-byte character as escapes, so a code page 932 or binary text
+// reads plainly; a code page 932 text is followed by what it reads as: \x95\x5c\x8e\xa6 (表示).
+std::string Printable(const std::string& bytes);
