@@ -4,9 +4,10 @@
 // moving hands the handle on.
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <utility>
+
+#include "common/win32/on_first_use.h"
 
 template <class Handle, void (*Free)(Handle)>
 class UniqueHandle {
@@ -53,9 +54,9 @@ using UniqueGdiObject = UniqueHandle<HGDIOBJ, owners_detail::DeleteGdiObject>;
 // end somebody else's COM.
 class ComScope {
 public:
-    ComScope() : initialised_(SUCCEEDED(CoInitialize(nullptr))) {}
+    ComScope() : initialised_(SUCCEEDED(on_first_use::CoInitialize(nullptr))) {}
     ~ComScope() {
-        if (initialised_) CoUninitialize();
+        if (initialised_) on_first_use::CoUninitialize();
     }
     ComScope(const ComScope&) = delete;
     ComScope& operator=(const ComScope&) = delete;

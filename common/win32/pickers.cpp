@@ -11,9 +11,9 @@ void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
     {
         ComScope com;
         IMalloc* allocator = nullptr;
-        CoGetMalloc(1, &allocator);
+        on_first_use::CoGetMalloc(1, &allocator);
         PIDLIST_ABSOLUTE desktop = nullptr;
-        SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &desktop);
+        on_first_use::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &desktop);
 
         char displayName[MAX_PATH] = {};  // filled by the dialog, not used
         BROWSEINFOA info{};
@@ -24,13 +24,13 @@ void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
         info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
 
         auto browse = PlatformOverrides().browseForFolder ? PlatformOverrides().browseForFolder
-                                                          : SHBrowseForFolderA;
+                                                          : on_first_use::SHBrowseForFolderA;
         if (steps.disableOwner) EnableWindow(owner, FALSE);
         PIDLIST_ABSOLUTE chosen = browse(&info);
         if (steps.disableOwner) EnableWindow(owner, TRUE);
 
         if (chosen) {
-            SHGetPathFromIDListA(chosen, path.Buffer());
+            on_first_use::SHGetPathFromIDListA(chosen, path.Buffer());
             path.Sync();
             if (steps.onOk) steps.onOk(path);
         }
@@ -56,7 +56,7 @@ bool ChooseFile(HWND owner, const FileDialogRequest& request, PathText& file) {
     record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     record.lpstrDefExt = request.defaultExtension;
     auto open = PlatformOverrides().getOpenFileName ? PlatformOverrides().getOpenFileName
-                                                    : GetOpenFileNameA;
+                                                    : on_first_use::GetOpenFileNameA;
     // Disabled while the dialog is open, so that no other handler runs meanwhile.
     EnableWindow(owner, FALSE);
     BOOL chosen = open(&record);
