@@ -2,6 +2,7 @@
 // routines on the real controls, with the modal dialogs answered through the
 // platform seam and drops sent as real drop handles.
 #include "fileropt/fileropt.h"
+#include "fileropt/fileropt_ids.h"
 
 #include <commctrl.h>
 #include <objbase.h>
