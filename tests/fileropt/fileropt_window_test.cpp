@@ -401,4 +401,28 @@ TEST_F(FileroptWindowTest, DropsAddTheFirstProgramOnTheWindowAndOnTheList) {
     }
 }
 
+// Resolving a dropped shortcut brings COM up for itself and takes it down
+// only when it brought it up: COM the thread already has, in either
+// apartment mode, is still there afterwards.
+TEST_F(FileroptWindowTest, AShortcutDropLeavesTheThreadsComAsItWas) {
+    std::string program = temp_.Path() + "tool.exe";
+    WriteFileBytes(program, "MZ");
+    MakeShortcut(temp_.Path() + "tool.lnk", program);
+    for (DWORD mode : {COINIT_APARTMENTTHREADED, COINIT_MULTITHREADED}) {
+        SCOPED_TRACE(mode == COINIT_MULTITHREADED ? "multithreaded" : "apartment");
+        Start("");
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, mode)));
+        HDROP drop = MakeDrop({temp_.Path() + "tool.lnk"});
+        SendMessageA(MainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_TRUE(Released(drop));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{Quoted(program)}));
+        // Still initialised in this mode: a further call only counts up.
+        EXPECT_EQ(CoInitializeEx(nullptr, mode), S_FALSE);
+        CoUninitialize();
+        CoUninitialize();
+        EndToolWindow();
+        DeleteFileA(install_.settingsPath.c_str());
+    }
+}
+
 }  // namespace
