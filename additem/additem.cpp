@@ -1,17 +1,18 @@
+// The new-item wizard's window: the kind list, the file and folder pickers,
+// and "作成", which hands the chosen target to the launcher.
 #include "additem/additem.h"
 
-#include <commdlg.h>
-
+#include "additem/additem_ids.h"
 #include "additem/item_kinds.h"
-#include "common/win32/pickers.h"
-#include "common/win32/message_box.h"
-#include "common/win32/process.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/win32/message_box.h"
+#include "common/win32/pickers.h"
+#include "common/win32/process.h"
 
 namespace {
 
-// ---- window, layout, commands ----
+// ---- layout ----
 
 constexpr ControlSpec kLayout[] = {
     {.id = IdKindList, .cls = "COMBOBOX", .text = "", .exStyle = 0,
@@ -34,6 +35,8 @@ constexpr ControlSpec kLayout[] = {
      .style = 0, .x = 119, .y = 79, .width = 88, .height = 21},
 };
 
+// ---- commands ----
+
 void OnKindChange();
 void OnPickFile();
 void OnPickFolder();
@@ -48,31 +51,16 @@ constexpr CommandRoute kCommands[] = {
     {.id = IdCancel, .code = BN_CLICKED, .handler = OnCancel},
 };
 
-bool Load();
-void Close() {}  // nothing to save and no icons: the shell releases font and brush
-
-constexpr ToolWindowSpec kSpec{
-    .caption = "新規アイテム追加",
-    .exStyle = 0,
-    .style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-    // The created size; the load routine narrows the window before it is
-    // first shown.
-    .width = 615,
-    .height = 135,
-    .layout = kLayout,
-    .commands = kCommands,
-    .load = Load,
-    .close = Close,
-};
+// ---- state ----
 
 // The wizard's own state is its controls (the selection, the path edit, the
 // enabled state of "作成"); the process keeps only its settings file.
-struct AddItemState {
+struct AdditemState {
     SettingsFile settings;
 };
-AddItemState g_addItem;
+AdditemState g_tool;
 
-// ---- the few routines the handlers share ----
+// ---- handlers ----
 
 int SelectedKind() {
     return static_cast<int>(SendMessageA(Control(IdKindList), CB_GETCURSEL, 0, 0));
@@ -104,31 +92,6 @@ constexpr FolderPickerSteps kFolderPicker{
     .onOk = EnableCreateOnPick,
     .afterRelease = ShowPickedPath,
 };
-
-// ---- handlers ----
-
-bool Load() {
-    // Whatever an earlier run left is gone before the user can do anything,
-    // so a cancel leaves no hand-off behind. If it cannot be removed, the
-    // wizard does not open: the launcher would take the old hand-off for the
-    // user's answer whatever the user did.
-    LocateSettingsFile(g_addItem.settings);
-    g_addItem.settings.SetSection(section::Launcher);
-    g_addItem.settings.WriteValue(key::TmpAddItemNum, nullptr);
-    if (ReportSettingsFault(MainWindow(), g_addItem.settings,
-                            "前回の作成内容を消去できないため、新規アイテム追加を閉じます。")) {
-        return false;
-    }
-
-    for (const ItemKindRow& kind : kItemKinds) {
-        SendMessageA(Control(IdKindList), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind.entry));
-    }
-    // CB_SETCURSEL sends no CBN_SELCHANGE: the created state ("作成"
-    // disabled by its style, narrow just below) is the empty entry's.
-    SendMessageA(Control(IdKindList), CB_SETCURSEL, 0, 0);
-    SetWindowWidth(kNarrowWidth);
-    return true;
-}
 
 void OnKindChange() {
     const ItemKindRow& kind = ItemKindAt(SelectedKind());
@@ -162,11 +125,11 @@ void OnCreate() {
     // "作成" is disabled whenever there is nothing to hand off; a click that
     // reaches it anyway writes nothing rather than an item without a target.
     if (!value) return;
-    g_addItem.settings.SetSection(section::Launcher);
+    g_tool.settings.SetSection(section::Launcher);
     // The wizard stays open when the hand-off could not be stored, so the
     // user can try again or cancel.
-    if (!g_addItem.settings.WriteValue(key::TmpAddItemNum, value->c_str())) {
-        ReportSettingsFault(MainWindow(), g_addItem.settings,
+    if (!g_tool.settings.WriteValue(key::TmpAddItemNum, value->c_str())) {
+        ReportSettingsFault(MainWindow(), g_tool.settings,
                             "アイテムは作成されていません。もう一度「作成」を押すか、"
                             "キャンセルしてください。");
         return;
@@ -177,6 +140,50 @@ void OnCreate() {
 
 void OnCancel() { CloseTool(); }
 
+// ---- load and close ----
+
+bool Load() {
+    // Whatever an earlier run left is gone before the user can do anything,
+    // so a cancel leaves no hand-off behind. If it cannot be removed, the
+    // wizard does not open: the launcher would take the old hand-off for the
+    // user's answer whatever the user did.
+    LocateSettingsFile(g_tool.settings);
+    g_tool.settings.SetSection(section::Launcher);
+    g_tool.settings.WriteValue(key::TmpAddItemNum, nullptr);
+    if (ReportSettingsFault(MainWindow(), g_tool.settings,
+                            "前回の作成内容を消去できないため、新規アイテム追加を閉じます。")) {
+        return false;
+    }
+
+    for (const ItemKindRow& kind : kItemKinds) {
+        SendMessageA(Control(IdKindList), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind.entry));
+    }
+    // CB_SETCURSEL sends no CBN_SELCHANGE: the created state ("作成"
+    // disabled by its style, narrow just below) is the empty entry's.
+    SendMessageA(Control(IdKindList), CB_SETCURSEL, 0, 0);
+    SetWindowWidth(kNarrowWidth);
+    return true;
+}
+
+// Nothing to save and no icons: the shell releases font and brush.
+void Close() {}
+
+// ---- window ----
+
+constexpr ToolWindowSpec kSpec{
+    .caption = "新規アイテム追加",
+    .exStyle = 0,
+    .style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    // The created size; the load routine narrows the window before it is
+    // first shown.
+    .width = 615,
+    .height = 135,
+    .layout = kLayout,
+    .commands = kCommands,
+    .load = Load,
+    .close = Close,
+};
+
 }  // namespace
 
-const ToolWindowSpec& AddItemWindow() { return kSpec; }
+const ToolWindowSpec& AdditemWindow() { return kSpec; }

@@ -30,32 +30,21 @@ struct ItemKindRow {
     const char* token;    // for HandOffSource::Token
 };
 
-constexpr const char* TokenOf(ItemKind kind) {
-    for (const SpecialItem& item : kSpecialItems) {
-        if (item.kind == kind) return item.token;
-    }
-    return nullptr;
-}
-
-constexpr const char* DisplayNameOf(ItemKind kind) {
-    for (const SpecialItem& item : kSpecialItems) {
-        if (item.kind == kind) return item.displayName;
-    }
-    return nullptr;
-}
-
 // In list order: the index is the list position.
 inline constexpr ItemKindRow kItemKinds[] = {
     {.entry = "", .width = kNarrowWidth, .emptiesPath = false, .enablesCreate = false,
      .source = HandOffSource::None, .token = nullptr},
     {.entry = "ファイルを選択", .width = kWideWidth, .emptiesPath = true, .enablesCreate = false,
      .source = HandOffSource::PathEditText, .token = nullptr},
-    {.entry = DisplayNameOf(ItemKind::MyDocuments), .width = kNarrowWidth, .emptiesPath = false,
-     .enablesCreate = true, .source = HandOffSource::Token, .token = TokenOf(ItemKind::MyDocuments)},
-    {.entry = DisplayNameOf(ItemKind::Shutdown), .width = kNarrowWidth, .emptiesPath = false,
-     .enablesCreate = true, .source = HandOffSource::Token, .token = TokenOf(ItemKind::Shutdown)},
-    {.entry = DisplayNameOf(ItemKind::Reboot), .width = kNarrowWidth, .emptiesPath = false,
-     .enablesCreate = true, .source = HandOffSource::Token, .token = TokenOf(ItemKind::Reboot)},
+    {.entry = SpecialItemOf(ItemKind::MyDocuments)->displayName, .width = kNarrowWidth,
+     .emptiesPath = false, .enablesCreate = true, .source = HandOffSource::Token,
+     .token = SpecialItemOf(ItemKind::MyDocuments)->token},
+    {.entry = SpecialItemOf(ItemKind::Shutdown)->displayName, .width = kNarrowWidth,
+     .emptiesPath = false, .enablesCreate = true, .source = HandOffSource::Token,
+     .token = SpecialItemOf(ItemKind::Shutdown)->token},
+    {.entry = SpecialItemOf(ItemKind::Reboot)->displayName, .width = kNarrowWidth,
+     .emptiesPath = false, .enablesCreate = true, .source = HandOffSource::Token,
+     .token = SpecialItemOf(ItemKind::Reboot)->token},
 };
 
 // The row at a list index. An index outside the list (CB_GETCURSEL gives -1

@@ -1,5 +1,3 @@
-#include <windows.h>
-
 #include "additem/additem.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { RunTool(AddItemWindow()); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { RunTool(AdditemWindow()); }

@@ -18,3 +18,13 @@ inline constexpr SpecialItem kSpecialItems[] = {
     {ItemKind::Shutdown, "$$SHUTDOWN", "電源を切る", "shutdown.ico"},
     {ItemKind::Reboot, "$$REBOOT", "再起動", "reboot.ico"},
 };
+
+// The table's row of a kind; null for ItemKind::Ordinary, which has none.
+// constexpr, so that additem's kind list is built from the table at compile
+// time.
+constexpr const SpecialItem* SpecialItemOf(ItemKind kind) {
+    for (const SpecialItem& item : kSpecialItems) {
+        if (item.kind == kind) return &item;
+    }
+    return nullptr;
+}

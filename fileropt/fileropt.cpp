@@ -5,16 +5,20 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "common/win32/pickers.h"
-#include "common/win32/message_box.h"
-#include "common/win32/process.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/win32/message_box.h"
+#include "common/win32/pickers.h"
+#include "common/win32/process.h"
+#include "fileropt/fileropt_ids.h"
 #include "fileropt/list_view.h"
 #include "fileropt/open_with_list.h"
+#include "fileropt/open_with_win32.h"
 #include "fileropt/root_folder.h"
 
 namespace {
+
+// ---- layout ----
 
 // Plain push buttons: no default button, no tab stops.
 constexpr ControlSpec kLayout[] = {
@@ -42,6 +46,8 @@ constexpr ControlSpec kLayout[] = {
      .style = 0, .x = 287, .y = 326, .width = 88, .height = 21},
 };
 
+// ---- commands ----
+
 void ChooseRootFolder();
 void AddProgram();
 void RemoveEntry();
@@ -57,25 +63,7 @@ constexpr CommandRoute kCommands[] = {
     {.id = IdOk, .code = BN_CLICKED, .handler = CloseTool},
 };
 
-bool Load();
-void Close();
-void DropFiles(HDROP drop);
-
-// A sizing border and maximise box, but nothing moves or resizes the
-// controls: the layout is fixed.
-constexpr ToolWindowSpec kSpec{
-    .caption = "ファイラ　オプション",
-    .exStyle = WS_EX_ACCEPTFILES,
-    .style = WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-    .width = 406,
-    .height = 382,
-    .layout = kLayout,
-    .commands = kCommands,
-    .load = Load,
-    .close = Close,
-    .dropFiles = DropFiles,
-    .initCommonControls = true,
-};
+// ---- state ----
 
 struct FileroptState {
     SettingsFile settings;
@@ -132,13 +120,13 @@ void TellListEdit(ListEdit done) {
 }
 
 void ChooseRootFolder() { BrowseForFolder(MainWindow(), kPicker); }
-void AddProgram() { TellListEdit(g_tool.list.AddFromDialog(MainWindow())); }
+void AddProgram() { TellListEdit(AddFromDialog(g_tool.list, MainWindow())); }
 void RemoveEntry() { TellListEdit(g_tool.list.RemoveSelected()); }
 void MoveEntryUp() { TellListEdit(g_tool.list.MoveUp()); }
 void MoveEntryDown() { TellListEdit(g_tool.list.MoveDown()); }
-void DropFiles(HDROP drop) { TellListEdit(g_tool.list.AddDropped(drop)); }
+void DropFiles(HDROP drop) { TellListEdit(AddDropped(g_tool.list, drop)); }
 
-// ---- routines ----
+// ---- load and close ----
 
 // The list control accepts files itself (WS_EX_ACCEPTFILES), so a drop on
 // the list reaches the list, not the main window, and the list view would
@@ -196,6 +184,24 @@ void Close() {
     ReportSettingsFault(MainWindow(), g_tool.settings,
                         changed ? "初期表示フォルダは保存されていません。" : "設定は変更していません。");
 }
+
+// ---- window ----
+
+// A sizing border and maximise box, but nothing moves or resizes the
+// controls: the layout is fixed.
+constexpr ToolWindowSpec kSpec{
+    .caption = "ファイラ　オプション",
+    .exStyle = WS_EX_ACCEPTFILES,
+    .style = WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+    .width = 406,
+    .height = 382,
+    .layout = kLayout,
+    .commands = kCommands,
+    .load = Load,
+    .close = Close,
+    .dropFiles = DropFiles,
+    .initCommonControls = true,
+};
 
 }  // namespace
 

@@ -1,23 +1,6 @@
 #pragma once
 // fileropt, the filer options window: the filer's initial folder and its list
-// of open-with programs.
-
-#include <windows.h>
-
+// of open-with programs, for the program's entry and the in-process tests.
 #include "common/win32/tool_window.h"
-
-// Control identifiers, in creation order.
-enum FileroptControl : WORD {
-    IdRootFolder = 1000,   // read-only edit: the initial folder
-    IdChangeRoot = 1001,   // "変更"
-    IdRootFrame = 1002,    // group box around the folder
-    IdListFrame = 1003,    // group box around the list
-    IdOpenWithList = 1004, // the open-with rows
-    IdAddProgram = 1005,   // "追加"
-    IdRemoveEntry = 1006,  // "削除"
-    IdMoveUp = 1007,       // "↑"
-    IdMoveDown = 1008,     // "↓"
-    IdOk = 1009,           // stores the initial folder and ends
-};
 
 const ToolWindowSpec& FileroptWindow();

@@ -4,6 +4,21 @@
 
 #include "common/win32/tool_window.h"
 
+namespace {
+
+// The record of row `index`'s text, for inserting and setting alike. `text`
+// is the caller's copy: the control takes a writable buffer.
+LVITEMA TextItem(int index, ValueText& text) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.iSubItem = 0;
+    item.pszText = text.Buffer();
+    return item;
+}
+
+}  // namespace
+
 HWND ListViewRows::List() const { return Control(id_); }
 
 void ListViewRows::PrepareColumns() {
@@ -20,11 +35,7 @@ void ListViewRows::PrepareColumns() {
 
 void ListViewRows::InsertRow(int index, const char* text) {
     ValueText row(text);
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = index;
-    item.iSubItem = 0;
-    item.pszText = row.Buffer();
+    LVITEMA item = TextItem(index, row);
     SendMessageA(List(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
@@ -32,11 +43,7 @@ void ListViewRows::DeleteRow(int index) { SendMessageA(List(), LVM_DELETEITEM, i
 
 void ListViewRows::SetRowText(int index, const char* text, bool select) {
     ValueText row(text);
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = index;
-    item.iSubItem = 0;
-    item.pszText = row.Buffer();
+    LVITEMA item = TextItem(index, row);
     if (select) {
         item.mask |= LVIF_STATE;
         item.state = LVIS_SELECTED;

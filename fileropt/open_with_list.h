@@ -12,11 +12,6 @@
 #include "common/bounded_text.h"
 #include "common/settings_file.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#endif
-
 // The row display the list fills (the window's list control; a recording
 // view in the tests).
 class OpenWithView {
@@ -59,6 +54,8 @@ public:
     // Drops the rows shown and fills them from the file again.
     void Reload();
 
+    // The two ways of adding, over plain texts; the window's file dialog and
+    // drops come here through fileropt/open_with_win32.h.
     // What a file chooser returned: the chosen program, or nothing (chosen is
     // false after a cancel), which stores nothing. A program is appended
     // after the file's last entry, wherever the rows end.
@@ -71,13 +68,6 @@ public:
     ListEdit RemoveSelected();
     ListEdit MoveUp();
     ListEdit MoveDown();
-
-#ifdef _WIN32
-    // The Win32 ways of adding (open_with_win32.cpp): the file dialog owned
-    // by the main window, and a drop handle, which is always released.
-    ListEdit AddFromDialog(HWND owner);
-    ListEdit AddDropped(HDROP drop);
-#endif
 
     std::int32_t EntryCount() const { return entryCount_; }
 

@@ -1,23 +1,24 @@
 // The Win32 ways of adding a program: the file dialog, and a drop handle with
 // shortcuts resolved through the shell link object.
-#include "fileropt/open_with_list.h"
+#include "fileropt/open_with_win32.h"
 
-#include <commdlg.h>
-#include <objbase.h>
 #include <objidl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "common/win32/owners.h"
 #include "common/win32/pickers.h"
 
 namespace {
 
 // A shortcut's target replaces its path only when the link loads and names a
 // file-system target; anything else leaves the ".lnk" path, which is then
-// not taken. COM lives for this one resolution.
+// not taken. COM lives for this one resolution. The link is tried even when
+// ComScope could not initialise: a thread already in the other apartment
+// mode still has COM, and without COM at all CoCreateInstance fails by itself.
 bool ResolveShortcut(PathText& path) {
+    ComScope com;
     bool resolved = false;
-    CoInitialize(nullptr);
     IShellLinkA* link = nullptr;
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
                                    reinterpret_cast<void**>(&link)))) {
@@ -42,13 +43,12 @@ bool ResolveShortcut(PathText& path) {
         }
         link->Release();
     }
-    CoUninitialize();
     return resolved;
 }
 
 }  // namespace
 
-ListEdit OpenWithList::AddFromDialog(HWND owner) {
+ListEdit AddFromDialog(OpenWithList& list, HWND owner) {
     constexpr FileDialogRequest kRequest{
         .filter = "実行ファイル(*.exe)\0*.exe\0",
         .title = "実行ファイルを選択",
@@ -56,16 +56,16 @@ ListEdit OpenWithList::AddFromDialog(HWND owner) {
     };
     PathText chosen;
     bool ok = ChooseFile(owner, kRequest, chosen);
-    return AddChosen(ok, chosen);
+    return list.AddChosen(ok, chosen);
 }
 
-ListEdit OpenWithList::AddDropped(HDROP drop) {
+ListEdit AddDropped(OpenWithList& list, HDROP drop) {
     PathText dropped;
     ListEdit done = ListEdit::Done;
     // Only the first file counts; the rest of the drop is ignored.
     if (DragQueryFileA(drop, 0, dropped.Buffer(), PathText::Capacity) != 0) {
         dropped.Sync();
-        done = AddDroppedPath(dropped, ResolveShortcut);
+        done = list.AddDroppedPath(dropped, ResolveShortcut);
     }
     DragFinish(drop);
     return done;

@@ -84,15 +84,6 @@ ItemKind SpecialItemKind(std::string_view path) {
     return ItemKind::Ordinary;
 }
 
-namespace {
-const SpecialItem* SpecialItemOf(ItemKind kind) {
-    for (const SpecialItem& item : kSpecialItems) {
-        if (item.kind == kind) return &item;
-    }
-    return nullptr;
-}
-}  // namespace
-
 ValueText DefaultDisplayName(std::string_view path) {
     if (const SpecialItem* special = SpecialItemOf(SpecialItemKind(path))) {
         return ValueText(special->displayName);

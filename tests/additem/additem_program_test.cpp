@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "additem/additem.h"  // the control identifiers
+#include "additem/additem_ids.h"
 #include "common/launcher_contract.h"
 #include "tests/support/win_support.h"
 
@@ -40,7 +40,7 @@ void ChooseKind(HWND main, int index) {
     SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
 }
 
-class AddItemProgramTest : public ::testing::Test {
+class AdditemProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         exe_ = install_.InstallTool("additem.exe");
@@ -54,7 +54,7 @@ protected:
     std::string exe_;
 };
 
-TEST_F(AddItemProgramTest, PicksAFileThroughTheRealDialogAndCreates) {
+TEST_F(AdditemProgramTest, PicksAFileThroughTheRealDialogAndCreates) {
     const std::string target = temp_.Path() + "My Files\\picked file.txt";
     MakeFolders(temp_.Path() + "My Files");
     WriteFileBytes(target, "x");
@@ -89,7 +89,7 @@ TEST_F(AddItemProgramTest, PicksAFileThroughTheRealDialogAndCreates) {
     EXPECT_EQ(Settings(), WithHandOff(target));
 }
 
-TEST_F(AddItemProgramTest, CancelledDialogThenCancelLeavesNoHandOff) {
+TEST_F(AdditemProgramTest, CancelledDialogThenCancelLeavesNoHandOff) {
     ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
     HWND main = tool.WaitForWindow();
     ASSERT_NE(main, nullptr);
@@ -109,7 +109,7 @@ TEST_F(AddItemProgramTest, CancelledDialogThenCancelLeavesNoHandOff) {
     EXPECT_EQ(Settings(), kWithoutHandOff);
 }
 
-TEST_F(AddItemProgramTest, CloseBoxAfterChoosingLeavesNoHandOff) {
+TEST_F(AdditemProgramTest, CloseBoxAfterChoosingLeavesNoHandOff) {
     ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
     HWND main = tool.WaitForWindow();
     ASSERT_NE(main, nullptr);
@@ -120,7 +120,7 @@ TEST_F(AddItemProgramTest, CloseBoxAfterChoosingLeavesNoHandOff) {
     EXPECT_EQ(Settings(), kWithoutHandOff);
 }
 
-TEST_F(AddItemProgramTest, SpecialItemThroughTheRealProgram) {
+TEST_F(AdditemProgramTest, SpecialItemThroughTheRealProgram) {
     ToolProcess tool(exe_, ToolCommandLine(exe_, "").c_str());
     HWND main = tool.WaitForWindow();
     ASSERT_NE(main, nullptr);
@@ -131,7 +131,7 @@ TEST_F(AddItemProgramTest, SpecialItemThroughTheRealProgram) {
 }
 
 // additem with "ファイルを選択" chosen and its folder browser open.
-class AddItemFolderTest : public AddItemProgramTest {
+class AdditemFolderTest : public AdditemProgramTest {
 protected:
     // A folder of the desktop, the root of the browser's tree, with a name
     // the tree's type-ahead search finds (made in the build's own Wine
@@ -142,7 +142,7 @@ protected:
         return std::string(desktop) + "\\zzadditem pick";
     }
     void SetUp() override {
-        AddItemProgramTest::SetUp();
+        AdditemProgramTest::SetUp();
         MakeFolders(chosen_);
         process_ = std::make_unique<ToolProcess>(exe_, ToolCommandLine(exe_, "").c_str());
         main_ = process_->WaitForWindow();
@@ -162,7 +162,7 @@ protected:
     HWND browser_ = nullptr;
 };
 
-TEST_F(AddItemFolderTest, FolderChosenInTheRealBrowserIsHandedOff) {
+TEST_F(AdditemFolderTest, FolderChosenInTheRealBrowserIsHandedOff) {
     HWND tree = FindChildByClass(browser_, "SysTreeView32");
     ASSERT_NE(tree, nullptr);
     LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
@@ -179,7 +179,7 @@ TEST_F(AddItemFolderTest, FolderChosenInTheRealBrowserIsHandedOff) {
     EXPECT_EQ(Settings(), WithHandOff(chosen_));
 }
 
-TEST_F(AddItemFolderTest, CancelInTheRealBrowserChangesNothing) {
+TEST_F(AdditemFolderTest, CancelInTheRealBrowserChangesNothing) {
     PostMessageA(browser_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser_); }));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main_, IdCreate)));

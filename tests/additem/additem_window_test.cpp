@@ -2,6 +2,7 @@
 // window's state after each step, the requests it makes of the pickers, and
 // the one value it leaves in Sidebin.ini.
 #include "additem/additem.h"
+#include "additem/additem_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ void SelectKind(int index) {
     SendCommand(IdKindList, CBN_SELCHANGE);
 }
 
-class AddItemWindowTest : public ::testing::Test {
+class AdditemWindowTest : public ::testing::Test {
 protected:
     ScopedPlatformCalls platform_;
     void SetUp() override {
@@ -162,7 +163,7 @@ protected:
     void Start() {
         std::string exe = install_.toolsFolder + "additem.exe";
         FakeProcess(platform_, "\"" + exe + "\"", exe);
-        StartToolWindow(AddItemWindow());
+        StartToolWindow(AdditemWindow());
     }
     std::string Settings() const { return ReadFileBytes(install_.settingsPath); }
     void PickFile(const std::string& path) {
@@ -179,7 +180,7 @@ protected:
     InstallLayout install_{temp_.Path()};
 };
 
-TEST_F(AddItemWindowTest, OpensNarrowWithTheEmptyEntryAndNoHandOff) {
+TEST_F(AdditemWindowTest, OpensNarrowWithTheEmptyEntryAndNoHandOff) {
     HWND main = MainWindow();
     char cls[32] = {};
     GetClassNameA(main, cls, sizeof cls);
@@ -207,7 +208,7 @@ TEST_F(AddItemWindowTest, OpensNarrowWithTheEmptyEntryAndNoHandOff) {
 
 // The width alone decides what can be seen: the narrow window shows the
 // label, the kind list and the two buttons, the wide one the file group too.
-TEST_F(AddItemWindowTest, WidthShowsOrHidesTheFileGroup) {
+TEST_F(AdditemWindowTest, WidthShowsOrHidesTheFileGroup) {
     auto rectOf = [](WORD id) {
         RECT rect{};
         GetWindowRect(Control(id), &rect);
@@ -239,7 +240,7 @@ TEST_F(AddItemWindowTest, WidthShowsOrHidesTheFileGroup) {
     }
 }
 
-TEST_F(AddItemWindowTest, KindChangesSetSizeCreateAndPath) {
+TEST_F(AdditemWindowTest, KindChangesSetSizeCreateAndPath) {
     const std::string picked = "C:\\windows\\notepad.exe";
     const struct Step {
         const char* what;
@@ -268,7 +269,7 @@ TEST_F(AddItemWindowTest, KindChangesSetSizeCreateAndPath) {
     }
 }
 
-TEST_F(AddItemWindowTest, KindListRunsOnSelectionChangeOnly) {
+TEST_F(AdditemWindowTest, KindListRunsOnSelectionChangeOnly) {
     SendMessageA(Control(IdKindList), CB_SETCURSEL, 2, 0);
     for (WORD code : {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SETFOCUS, BN_CLICKED}) {
         SendCommand(IdKindList, code);
@@ -278,7 +279,7 @@ TEST_F(AddItemWindowTest, KindListRunsOnSelectionChangeOnly) {
     EXPECT_TRUE(Now().createEnabled);
 }
 
-TEST_F(AddItemWindowTest, FilePickRequestAndResult) {
+TEST_F(AdditemWindowTest, FilePickRequestAndResult) {
     SelectKind(1);
     g_script.file.reset();  // cancelled
     Click(IdPickFile);
@@ -309,7 +310,7 @@ TEST_F(AddItemWindowTest, FilePickRequestAndResult) {
     EXPECT_EQ(g_script.fileCalls, 3);
 }
 
-TEST_F(AddItemWindowTest, FolderPickRequestAndResult) {
+TEST_F(AdditemWindowTest, FolderPickRequestAndResult) {
     const std::string folder = temp_.Path() + "My Folder";
     MakeFolders(folder);
     SelectKind(1);
@@ -336,7 +337,7 @@ TEST_F(AddItemWindowTest, FolderPickRequestAndResult) {
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\"}));
 }
 
-TEST_F(AddItemWindowTest, FolderWithoutPathChangesNothing) {
+TEST_F(AdditemWindowTest, FolderWithoutPathChangesNothing) {
     SelectKind(1);
     g_script.folder = FolderAnswer::Virtual;
     Click(IdPickFolder);
@@ -348,7 +349,7 @@ TEST_F(AddItemWindowTest, FolderWithoutPathChangesNothing) {
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\a.txt"}));
 }
 
-TEST_F(AddItemWindowTest, CreateWritesTheHandOffOnceAndEnds) {
+TEST_F(AdditemWindowTest, CreateWritesTheHandOffOnceAndEnds) {
     const std::string longest = "C:\\" + std::string(255, 'x');  // 258 bytes, the most
     const struct Case {
         const char* what;
@@ -392,7 +393,7 @@ TEST_F(AddItemWindowTest, CreateWritesTheHandOffOnceAndEnds) {
     }
 }
 
-TEST_F(AddItemWindowTest, CreateWithNothingToHandOffIsIgnored) {
+TEST_F(AdditemWindowTest, CreateWithNothingToHandOffIsIgnored) {
     // Reachable only by a WM_COMMAND sent to the disabled button.
     Click(IdCreate);  // the empty entry
     SelectKind(1);
@@ -402,7 +403,7 @@ TEST_F(AddItemWindowTest, CreateWithNothingToHandOffIsIgnored) {
     EXPECT_EQ(Settings(), FileWithHandOff(std::nullopt));
 }
 
-TEST_F(AddItemWindowTest, CancelAndCloseBoxLeaveNoHandOff) {
+TEST_F(AdditemWindowTest, CancelAndCloseBoxLeaveNoHandOff) {
     PickFile("C:\\a.txt");
     SelectKind(2);
     Click(IdCancel);
@@ -422,7 +423,7 @@ TEST_F(AddItemWindowTest, CancelAndCloseBoxLeaveNoHandOff) {
     EXPECT_EQ(Settings(), FileWithHandOff(std::nullopt));
 }
 
-TEST_F(AddItemWindowTest, WithoutASettingsFileCreateMakesOne) {
+TEST_F(AdditemWindowTest, WithoutASettingsFileCreateMakesOne) {
     EndToolWindow();
     DeleteFileA(install_.settingsPath.c_str());
     Start();

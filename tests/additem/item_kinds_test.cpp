@@ -60,6 +60,21 @@ TEST(ItemKinds, TokensIgnoreThePathAndThePathNeedsOne) {
     EXPECT_FALSE(HandOffFor(1, "").has_value());
 }
 
+// The kind list takes its special entries from the launcher's table, the
+// same rows itemprop reads its default names and skin icons from.
+TEST(ItemKinds, SpecialEntriesAreTheTableRowsOfTheirKind) {
+    EXPECT_EQ(SpecialItemOf(ItemKind::Ordinary), nullptr);
+    const ItemKind kinds[] = {ItemKind::MyDocuments, ItemKind::Shutdown, ItemKind::Reboot};
+    for (int index : {2, 3, 4}) {
+        SCOPED_TRACE(index);
+        const SpecialItem* item = SpecialItemOf(kinds[index - 2]);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->kind, kinds[index - 2]);
+        EXPECT_EQ(kItemKinds[index].entry, item->displayName);
+        EXPECT_EQ(kItemKinds[index].token, item->token);
+    }
+}
+
 TEST(ItemKinds, AnIndexOutsideTheListIsTheEmptyEntry) {
     for (int index : {-1, 5, 1000}) {
         SCOPED_TRACE(index);

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "fileropt/fileropt.h"
+#include "fileropt/fileropt_ids.h"
 #include "tests/support/win_support.h"
 
 namespace {

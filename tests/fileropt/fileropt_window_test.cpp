@@ -2,6 +2,7 @@
 // routines on the real controls, with the modal dialogs answered through the
 // platform seam and drops sent as real drop handles.
 #include "fileropt/fileropt.h"
+#include "fileropt/fileropt_ids.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -398,6 +399,30 @@ TEST_F(FileroptWindowTest, DropsAddTheFirstProgramOnTheWindowAndOnTheList) {
             EXPECT_EQ(rows.back(), Quoted(c.stored));
             EXPECT_EQ(Setting("OpenWith", std::to_string(rows.size()).c_str()), Quoted(c.stored));
         }
+    }
+}
+
+// Resolving a dropped shortcut brings COM up for itself and takes it down
+// only when it brought it up: COM the thread already has, in either
+// apartment mode, is still there afterwards.
+TEST_F(FileroptWindowTest, AShortcutDropLeavesTheThreadsComAsItWas) {
+    std::string program = temp_.Path() + "tool.exe";
+    WriteFileBytes(program, "MZ");
+    MakeShortcut(temp_.Path() + "tool.lnk", program);
+    for (DWORD mode : {COINIT_APARTMENTTHREADED, COINIT_MULTITHREADED}) {
+        SCOPED_TRACE(mode == COINIT_MULTITHREADED ? "multithreaded" : "apartment");
+        Start("");
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, mode)));
+        HDROP drop = MakeDrop({temp_.Path() + "tool.lnk"});
+        SendMessageA(MainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        EXPECT_TRUE(Released(drop));
+        EXPECT_EQ(Rows(), (std::vector<std::string>{Quoted(program)}));
+        // Still initialised in this mode: a further call only counts up.
+        EXPECT_EQ(CoInitializeEx(nullptr, mode), S_FALSE);
+        CoUninitialize();
+        CoUninitialize();
+        EndToolWindow();
+        DeleteFileA(install_.settingsPath.c_str());
     }
 }
 
