@@ -6,6 +6,7 @@
 #include "additem/item_kinds.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/win32/common_controls.h"
 #include "common/win32/message_box.h"
 #include "common/win32/pickers.h"
 #include "common/win32/process.h"
@@ -182,6 +183,7 @@ constexpr ToolWindowSpec kSpec{
     .commands = kCommands,
     .load = Load,
     .close = Close,
+    .registerControls = RegisterCommonControls,  // the manifest's controls
 };
 
 }  // namespace

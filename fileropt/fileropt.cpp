@@ -7,6 +7,7 @@
 
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/win32/common_controls.h"
 #include "common/win32/message_box.h"
 #include "common/win32/pickers.h"
 #include "common/win32/process.h"
@@ -200,7 +201,7 @@ constexpr ToolWindowSpec kSpec{
     .load = Load,
     .close = Close,
     .dropFiles = DropFiles,
-    .initCommonControls = true,
+    .registerControls = RegisterCommonControls,
 };
 
 }  // namespace

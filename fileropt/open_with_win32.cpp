@@ -6,6 +6,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "common/win32/on_first_use.h"
 #include "common/win32/owners.h"
 #include "common/win32/pickers.h"
 
@@ -20,8 +21,8 @@ bool ResolveShortcut(PathText& path) {
     ComScope com;
     bool resolved = false;
     IShellLinkA* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&link)))) {
+    if (SUCCEEDED(on_first_use::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                                 IID_IShellLinkA, reinterpret_cast<void**>(&link)))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             WCHAR widePath[MAX_PATH] = {};
@@ -63,10 +64,10 @@ ListEdit AddDropped(OpenWithList& list, HDROP drop) {
     PathText dropped;
     ListEdit done = ListEdit::Done;
     // Only the first file counts; the rest of the drop is ignored.
-    if (DragQueryFileA(drop, 0, dropped.Buffer(), PathText::Capacity) != 0) {
+    if (on_first_use::DragQueryFileA(drop, 0, dropped.Buffer(), PathText::Capacity) != 0) {
         dropped.Sync();
         done = list.AddDroppedPath(dropped, ResolveShortcut);
     }
-    DragFinish(drop);
+    on_first_use::DragFinish(drop);
     return done;
 }

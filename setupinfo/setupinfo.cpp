@@ -5,6 +5,7 @@
 
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/win32/common_controls.h"
 #include "common/win32/message_box.h"
 #include "common/win32/owners.h"
 #include "common/win32/pickers.h"
@@ -133,6 +134,7 @@ constexpr ToolWindowSpec kSpec{
     .commands = kCommands,
     .load = Load,
     .close = Close,
+    .registerControls = RegisterCommonControls,  // the manifest's controls
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "common/win32/tool_window.h"
 
-#include <commctrl.h>
-
 #include "common/win32/owners.h"
 
 namespace {
@@ -91,10 +89,7 @@ WNDCLASSEXA ClassRecord(const char* name, WNDPROC procedure) {
 HWND StartToolWindow(const ToolWindowSpec& spec) {
     g_shell = ShellState{};
     g_shell.spec = &spec;
-    if (spec.initCommonControls) {
-        INITCOMMONCONTROLSEX controls{sizeof controls, 0xFF};
-        InitCommonControlsEx(&controls);
-    }
+    if (spec.registerControls) spec.registerControls();
     g_shell.font.Reset(CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                                    OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
                                    FF_SWISS | DEFAULT_PITCH, "ＭＳ Ｐゴシック"));

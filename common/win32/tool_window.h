@@ -41,9 +41,10 @@ struct ToolWindowSpec {
     // Files dropped on the main window (fileropt's drops): the handle is the
     // tool's to release.
     void (*dropFiles)(HDROP drop) = nullptr;
-    // The list view needs the common controls registered before its row is
-    // created (fileropt); the other tools' controls are the system's own.
-    bool initCommonControls = false;
+    // Runs before the rows are created: RegisterCommonControls
+    // (common_controls.h) for a tool with a common control or the common
+    // controls manifest; none for a tool of the system's own controls only.
+    void (*registerControls)() = nullptr;
 };
 
 // Start-up up to the created window (the controls exist and the load routine

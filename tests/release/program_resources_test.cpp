@@ -25,14 +25,35 @@ struct Program {
     const char* description;  // the tool's role, as its properties page shows it
     bool manifest;            // carries the common controls 6 manifest
     bool icon;                // carries the icon group 101
+    // What it imports, so what is loaded when it starts: what its window
+    // needs and nothing more. Dialogs, COM and drops are loaded on first use;
+    // msvcrt is the C run time every mingw program imports.
+    std::vector<std::string> startupDlls;
 };
 
-constexpr Program kPrograms[] = {
-    {.file = "itemprop.exe", .description = "Sidebin item property editor", .manifest = false, .icon = false},
-    {.file = "additem.exe", .description = "Sidebin new item wizard", .manifest = true, .icon = false},
-    {.file = "fileropt.exe", .description = "Sidebin filer options editor", .manifest = false, .icon = false},
-    {.file = "setupinfo.exe", .description = "Sidebin setup and version window", .manifest = true, .icon = true},
-    {.file = "restart.exe", .description = "Sidebin restarter", .manifest = true, .icon = false},
+const std::vector<std::string> kWindowDlls = {"gdi32.dll", "kernel32.dll", "msvcrt.dll",
+                                              "user32.dll"};
+std::vector<std::string> With(std::vector<std::string> dlls, const char* more) {
+    dlls.push_back(more);
+    std::sort(dlls.begin(), dlls.end());
+    return dlls;
+}
+
+const Program kPrograms[] = {
+    // The item icon comes from the shell when the window opens.
+    {.file = "itemprop.exe", .description = "Sidebin item property editor", .manifest = false,
+     .icon = false, .startupDlls = With(kWindowDlls, "shell32.dll")},
+    // The manifest's version 6 controls.
+    {.file = "additem.exe", .description = "Sidebin new item wizard", .manifest = true,
+     .icon = false, .startupDlls = With(kWindowDlls, "comctl32.dll")},
+    // The list view.
+    {.file = "fileropt.exe", .description = "Sidebin filer options editor", .manifest = false,
+     .icon = false, .startupDlls = With(kWindowDlls, "comctl32.dll")},
+    {.file = "setupinfo.exe", .description = "Sidebin setup and version window", .manifest = true,
+     .icon = true, .startupDlls = With(kWindowDlls, "comctl32.dll")},
+    // A console program: no window, and ShellExecuteA is its job.
+    {.file = "restart.exe", .description = "Sidebin restarter", .manifest = true, .icon = false,
+     .startupDlls = {"kernel32.dll", "msvcrt.dll", "shell32.dll"}},
 };
 
 std::string ProgramPath(const Program& p) { return DistToolsFolder() + p.file; }
@@ -293,9 +314,11 @@ TEST_P(ProgramTest, StaysUnderSixtyFourKilobytesImportingSystemDllsOnly) {
     const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll",
                                           "comdlg32.dll", "shell32.dll", "ole32.dll", "oleaut32.dll",
                                           "advapi32.dll", "shlwapi.dll", "msvcrt.dll"};
-    const std::vector<std::string> dlls = ImportedDlls(image);
+    std::vector<std::string> dlls = ImportedDlls(image);
     EXPECT_FALSE(dlls.empty()) << p.file;
     for (const std::string& dll : dlls) EXPECT_TRUE(system.count(dll)) << p.file << " imports " << dll;
+    std::sort(dlls.begin(), dlls.end());
+    EXPECT_EQ(dlls, p.startupDlls) << p.file << ": the DLLs loaded at start";
 }
 
 std::string ProgramName(const ::testing::TestParamInfo<Program>& param) {
