@@ -1,77 +1,9 @@
 #include "itemprop/item_icons.h"
 
-#include "itemprop/item_record.h"
-
-namespace {
-
-constexpr std::string_view kIconFileEnding = ".ico";  // exact: ".ICO" is a module
-constexpr std::string_view kSystemRootPlaceholder = "%SystemRoot%";
-constexpr std::string_view kWindirPlaceholder = "%windir%";
-constexpr std::string_view kProgramFilesPlaceholder = "%ProgramFiles%";
-
-// string_view::substr without its range check, whose exception would pull the
-// C++ run-time's exception support into the program. Positions past the end
-// give the empty text.
-std::string_view Slice(std::string_view text, std::size_t from,
-                       std::size_t count = std::string_view::npos) {
-    if (from > text.size()) from = text.size();
-    std::size_t room = text.size() - from;
-    return {text.data() + from, count < room ? count : room};
-}
-
-}  // namespace
-
-IconLocation ParseIconLocation(std::string_view text) {
-    IconLocation location;
-    // Only a comma before the last character introduces an index; a trailing
-    // comma alone leaves the text without one.
-    std::size_t indexComma = text.size() >= 2 ? text.rfind(',', text.size() - 2)
-                                              : std::string_view::npos;
-    if (indexComma == std::string_view::npos) return location;
-    location.hasIndex = true;
-    location.index = ItemNumberFromText(Slice(text, indexComma + 1));
-    // The path itself may hold commas: it ends at the last comma of the text.
-    location.path.Assign(Slice(text, 0, text.rfind(',')));
-    return location;
-}
-
-bool IsIconFileName(std::string_view path) { return path.ends_with(kIconFileEnding); }
-
-// The chooser reports paths under the Windows folder with the placeholder
-// in front. Only a leading placeholder is the Windows folder: elsewhere the
-// same characters are part of a folder name, and replacing the front of the
-// path for them would name a different file.
-std::size_t WindowsPlaceholderLength(std::string_view path) {
-    if (path.starts_with(kSystemRootPlaceholder)) return kSystemRootPlaceholder.size();
-    if (path.starts_with(kWindirPlaceholder)) return kWindirPlaceholder.size();
-    return 0;
-}
-
-bool HasProgramFilesPlaceholder(std::string_view path) {
-    return path.find(kProgramFilesPlaceholder) != std::string_view::npos;
-}
-
-ValueText ReplacePlaceholder(std::string_view path, std::size_t placeholderLength,
-                             std::string_view windowsFolder) {
-    ValueText expanded(windowsFolder);
-    expanded.Append(Slice(path, placeholderLength));
-    return expanded;
-}
-
-bool FormatIconLocation(std::string_view path, std::int32_t index, ValueText& location) {
-    // One byte more than a value holds, so a location that would be cut shows.
-    BoundedText<ValueText::Capacity + 2> text(path);
-    text.Append(',').AppendDecimal(index);
-    if (text.Size() > ValueText::Capacity) return false;
-    location.Assign(text);
-    return true;
-}
-
-#ifdef _WIN32
-
+#include "common/settings_keys.h"
 #include "common/win32/message_box.h"
 #include "common/win32/platform_calls.h"
-#include "common/settings_keys.h"
+#include "itemprop/item_record.h"
 #include "itemprop/itemprop_ids.h"
 
 namespace {
@@ -267,5 +199,3 @@ void ReleaseIcons(ItemIcons& icons) {
     Release(icons.item);
     Release(icons.custom);
 }
-
-#endif

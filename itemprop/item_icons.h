@@ -2,8 +2,7 @@
 // The two icons of the property window: the item icon (the skin's icon file of
 // a special item, else the shell's icon of the target) and the custom icon
 // named by the icon location in "ItemIcon" (a path, a comma, a signed index).
-// The rules over texts come first and build natively too; the icon handles
-// and the buttons are Win32 only.
+// Win32 only; the rules over the location texts are in icon_location.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,34 +10,8 @@
 
 #include "common/bounded_text.h"
 #include "common/settings_file.h"
+#include "itemprop/icon_location.h"
 
-struct IconLocation {
-    bool hasIndex = false;  // false: no comma before the last character
-    ValueText path;         // the text before the last comma
-    std::int32_t index = 0;
-};
-
-// Portable: no platform call.
-IconLocation ParseIconLocation(std::string_view text);
-
-// An icon file is recognised by its last four characters being exactly
-// ".ico"; any other file (".ICO" included) is opened as a module.
-bool IsIconFileName(std::string_view path);
-
-// The placeholder a path from the icon chooser opens with: the length of a
-// leading "%SystemRoot%" or "%windir%" (0 for none).
-std::size_t WindowsPlaceholderLength(std::string_view path);
-// The path names "%ProgramFiles%", which is not expanded.
-bool HasProgramFilesPlaceholder(std::string_view path);
-// The Windows folder in place of the first placeholderLength bytes.
-ValueText ReplacePlaceholder(std::string_view path, std::size_t placeholderLength,
-                             std::string_view windowsFolder);
-
-// "path,index" as "ItemIcon" stores it, the index in plain decimal. False when
-// it does not fit the 511 characters the store reads back.
-bool FormatIconLocation(std::string_view path, std::int32_t index, ValueText& location);
-
-#ifdef _WIN32
 #include <windows.h>
 
 // The icons itemprop owns, each released when replaced and when the window
@@ -65,4 +38,3 @@ void ChooseIcon(HWND main, SettingsFile& settings, std::int32_t itemNumber, Item
 void ResetIcon(HWND main, SettingsFile& settings, std::int32_t itemNumber, ItemIcons& icons);
 
 void ReleaseIcons(ItemIcons& icons);
-#endif
