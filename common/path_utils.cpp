@@ -14,17 +14,13 @@ CommandArgument GetCommandArgument(const char* commandLine) {
     return {commandLine + start, line.size() - start};
 }
 
-namespace {
-
-// string_view::substr without its range check: the check's exception pulls
-// some 230 KB of the C++ run-time library into every program. Positions past
-// the end give the empty text.
-std::string_view Slice(std::string_view text, std::size_t from,
-                       std::size_t count = std::string_view::npos) {
+std::string_view Slice(std::string_view text, std::size_t from, std::size_t count) {
     if (from > text.size()) from = text.size();
     std::size_t room = text.size() - from;
     return {text.data() + from, count < room ? count : room};
 }
+
+namespace {
 
 // Length of the character at position i: 2 for a lead byte followed by a
 // byte, else 1.

@@ -8,6 +8,12 @@
 
 #include "bounded_text.h"
 
+// string_view::substr without its range check: the check's exception pulls
+// some 230 KB of the C++ run-time library into every program. Positions past
+// the end give the empty text.
+std::string_view Slice(std::string_view text, std::size_t from,
+                       std::size_t count = std::string_view::npos);
+
 // The one argument a tool takes, as a reference into the command line.
 struct CommandArgument {
     const char* text;    // stays valid as long as the command line does

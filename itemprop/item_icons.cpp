@@ -1,78 +1,8 @@
 #include "itemprop/item_icons.h"
 
-#include "itemprop/item_record.h"
-
-namespace {
-
-constexpr std::string_view kIconFileEnding = ".ico";  // exact: ".ICO" is a module
-constexpr std::string_view kSystemRootPlaceholder = "%SystemRoot%";
-constexpr std::string_view kWindirPlaceholder = "%windir%";
-constexpr std::string_view kProgramFilesPlaceholder = "%ProgramFiles%";
-
-// string_view::substr without its range check, whose exception would pull the
-// C++ run-time's exception support into the program. Positions past the end
-// give the empty text.
-std::string_view Slice(std::string_view text, std::size_t from,
-                       std::size_t count = std::string_view::npos) {
-    if (from > text.size()) from = text.size();
-    std::size_t room = text.size() - from;
-    return {text.data() + from, count < room ? count : room};
-}
-
-}  // namespace
-
-IconLocation ParseIconLocation(std::string_view text) {
-    IconLocation location;
-    // Only a comma before the last character introduces an index; a trailing
-    // comma alone leaves the text without one.
-    std::size_t indexComma = text.size() >= 2 ? text.rfind(',', text.size() - 2)
-                                              : std::string_view::npos;
-    if (indexComma == std::string_view::npos) return location;
-    location.hasIndex = true;
-    location.index = ItemNumberFromText(Slice(text, indexComma + 1));
-    // The path itself may hold commas: it ends at the last comma of the text.
-    location.path.Assign(Slice(text, 0, text.rfind(',')));
-    return location;
-}
-
-bool IsIconFileName(std::string_view path) { return path.ends_with(kIconFileEnding); }
-
-// The chooser reports paths under the Windows folder with the placeholder
-// in front. Only a leading placeholder is the Windows folder: elsewhere the
-// same characters are part of a folder name, and replacing the front of the
-// path for them would name a different file.
-std::size_t WindowsPlaceholderLength(std::string_view path) {
-    if (path.starts_with(kSystemRootPlaceholder)) return kSystemRootPlaceholder.size();
-    if (path.starts_with(kWindirPlaceholder)) return kWindirPlaceholder.size();
-    return 0;
-}
-
-bool HasProgramFilesPlaceholder(std::string_view path) {
-    return path.find(kProgramFilesPlaceholder) != std::string_view::npos;
-}
-
-ValueText ReplacePlaceholder(std::string_view path, std::size_t placeholderLength,
-                             std::string_view windowsFolder) {
-    ValueText expanded(windowsFolder);
-    expanded.Append(Slice(path, placeholderLength));
-    return expanded;
-}
-
-bool FormatIconLocation(std::string_view path, std::int32_t index, ValueText& location) {
-    // One byte more than a value holds, so a location that would be cut shows.
-    BoundedText<ValueText::Capacity + 2> text(path);
-    text.Append(',').AppendDecimal(index);
-    if (text.Size() > ValueText::Capacity) return false;
-    location.Assign(text);
-    return true;
-}
-
-#ifdef _WIN32
-
-#include "common/win32/message_box.h"
 #include "common/win32/platform_calls.h"
-#include "common/settings_keys.h"
-#include "itemprop/itemprop_ids.h"
+#include "itemprop/icon_location.h"
+#include "itemprop/item_record.h"
 
 namespace {
 
@@ -80,7 +10,6 @@ constexpr int kIconSize = 32;
 constexpr WORD kPickIconDlgOrdinal = 62;
 constexpr UINT kChooserCapacity = 260;  // wide characters, terminator included
 constexpr std::uint32_t kLargestResourceId = 0xFFFF;
-constexpr char kIconKept[] = "アイコンは変更されていません。";
 
 // One enumeration of a module's icon groups: the index looked for, the count
 // of groups reported so far and the icon found.
@@ -93,6 +22,11 @@ struct GroupSearch {
 HICON LoadGroup(HMODULE module, LPCSTR name) {
     return static_cast<HICON>(
         LoadImageA(module, name, IMAGE_ICON, kIconSize, kIconSize, LR_DEFAULTCOLOR));
+}
+
+HICON LoadIconFile(const char* path) {
+    return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), path, IMAGE_ICON, kIconSize,
+                                         kIconSize, LR_LOADFROMFILE));
 }
 
 BOOL CALLBACK OnIconGroup(HMODULE module, LPCSTR, LPSTR name, LONG_PTR param) {
@@ -137,135 +71,65 @@ PickIconProc ChooserFrom(HMODULE shell) {
     return reinterpret_cast<PickIconProc>(reinterpret_cast<void (*)()>(proc));
 }
 
-void ShowCustomIcon(HWND main, HICON icon) {
-    SendDlgItemMessageA(main, IdCustomIcon, STM_SETIMAGE, IMAGE_ICON,
-                        reinterpret_cast<LPARAM>(icon));
-}
-
-void Release(HICON& icon) {
-    if (icon) DestroyIcon(icon);
-    icon = nullptr;
-}
-
 }  // namespace
 
-HICON LoadLocationIcon(const char* path, std::int32_t index, std::int32_t& pendingIndex) {
-    if (IsIconFileName(path)) {
-        return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), path, IMAGE_ICON,
-                                             kIconSize, kIconSize, LR_LOADFROMFILE));
-    }
-    HMODULE module =
-        LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!module) return nullptr;
+LocationIcon LoadLocationIcon(const char* path, std::int32_t index) {
+    if (IsIconFileName(path)) return {.icon = UniqueIcon(LoadIconFile(path)), .chooserIndex = index};
+    UniqueModule module(
+        LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH));
+    if (!module) return {.icon = UniqueIcon(), .chooserIndex = index};
     GroupSearch search{.index = index};
-    EnumResourceNamesA(module, RT_GROUP_ICON, OnIconGroup, reinterpret_cast<LONG_PTR>(&search));
-    FreeLibrary(module);  // the loaded icon stays valid
-    pendingIndex = 0;
-    return search.found;
+    EnumResourceNamesA(module.Get(), RT_GROUP_ICON, OnIconGroup,
+                       reinterpret_cast<LONG_PTR>(&search));
+    // The loaded icon stays valid when the module is unloaded.
+    return {.icon = UniqueIcon(search.found), .chooserIndex = 0};
 }
 
-HICON LoadItemIcon(std::string_view itemPath, std::string_view skinFolder) {
+LocationIcon LoadStoredIcon(std::string_view location) {
+    IconLocation parsed = ParseIconLocation(location);
+    if (!parsed.hasIndex) return {};
+    return LoadLocationIcon(parsed.path.c_str(), parsed.index);
+}
+
+UniqueIcon LoadItemIcon(std::string_view itemPath, std::string_view skinFolder) {
     ItemKind kind = SpecialItemKind(itemPath);
     if (kind != ItemKind::Ordinary) {
-        PathText file = SkinIconPath(skinFolder, kind);
-        return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), file.c_str(), IMAGE_ICON,
-                                             kIconSize, kIconSize, LR_LOADFROMFILE));
+        return UniqueIcon(LoadIconFile(SkinIconPath(skinFolder, kind).c_str()));
     }
     // Without SHGFI_USEFILEATTRIBUTES the path must name an existing file or
     // folder; the shell's icon comes at its large icon size.
     ValueText path(itemPath);
     SHFILEINFOA info{};
     if (!SHGetFileInfoA(path.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_ICON)) {
-        return nullptr;
+        return UniqueIcon();
     }
-    return info.hIcon;
+    return UniqueIcon(info.hIcon);
 }
 
-ValueText ExpandWindowsPlaceholder(std::string_view path) {
-    std::size_t placeholder = WindowsPlaceholderLength(path);
-    if (placeholder == 0) {
-        if (HasProgramFilesPlaceholder(path)) {
-            ShowPlainBox(nullptr, "みかんせい");
-        }
-        return ValueText(path);
+IconChoice ChooseIconLocation(HWND owner, std::int32_t startIndex) {
+    UniqueModule shell(LoadLibraryA("Shell32"));
+    PickIconProc pickIcon = ChooserFrom(shell.Get());
+
+    // The chooser is modal on this thread; no handler may run meanwhile.
+    EnableWindow(owner, FALSE);
+    WCHAR chosenWide[kChooserCapacity] = {};
+    // A cancelled chooser may have written anything: only a choice is read.
+    int index = startIndex;
+    IconChoice choice;
+    if (pickIcon && pickIcon(owner, chosenWide, kChooserCapacity, &index)) {
+        chosenWide[kChooserCapacity - 1] = L'\0';  // a full buffer still ends
+        if (ChooserPathToAnsi(chosenWide, choice.path)) choice.index = index;
     }
+    EnableWindow(owner, TRUE);
+    return choice;
+}
+
+ValueText ExpandWindowsFolder(std::string_view path) {
+    std::size_t placeholder = WindowsPlaceholderLength(path);
+    if (placeholder == 0) return ValueText(path);
     char windows[MAX_PATH + 1] = {};
     UINT length = GetWindowsDirectoryA(windows, sizeof windows);
     // Without the Windows folder the path stays as the chooser gave it.
     if (length == 0 || length >= sizeof windows) return ValueText(path);
     return ReplacePlaceholder(path, placeholder, std::string_view(windows, length));
 }
-
-void ShowStoredIcon(HWND main, std::string_view location, ItemIcons& icons) {
-    if (location.empty()) return;
-    ValueText text(location);
-    SetDlgItemTextA(main, IdIconLocation, text.c_str());
-    IconLocation parsed = ParseIconLocation(location);
-    if (!parsed.hasIndex) return;
-    icons.pendingIndex = parsed.index;
-    HICON icon = LoadLocationIcon(parsed.path.c_str(), icons.pendingIndex, icons.pendingIndex);
-    if (!icon) return;  // the control keeps what it shows
-    ShowCustomIcon(main, icon);
-    Release(icons.custom);
-    icons.custom = icon;
-}
-
-void ChooseIcon(HWND main, SettingsFile& settings, std::int32_t itemNumber, ItemIcons& icons) {
-    HMODULE shell = LoadLibraryA("Shell32");
-    PickIconProc pickIcon = ChooserFrom(shell);
-
-    // The chooser is modal on this thread; no handler may run meanwhile.
-    EnableWindow(main, FALSE);
-    WCHAR chosenWide[kChooserCapacity] = {};
-    // The pending index is the chooser's first selection; a cancelled chooser
-    // leaves it as it was.
-    int index = icons.pendingIndex;
-    ValueText chosen;
-    if (pickIcon && pickIcon(main, chosenWide, kChooserCapacity, &index)) {
-        chosenWide[kChooserCapacity - 1] = L'\0';  // a full buffer still ends
-        ChooserPathToAnsi(chosenWide, chosen);
-    }
-    EnableWindow(main, TRUE);
-    if (shell) FreeLibrary(shell);
-    if (chosen.Empty()) return;  // cancelled: screen and file stay as they were
-
-    ValueText path = ExpandWindowsPlaceholder(chosen);
-    ValueText location;
-    // A location the store would read back cut would name another file.
-    if (!FormatIconLocation(path, index, location)) return;
-
-    settings.SetSection(section::ItemIcon);
-    if (!settings.WriteValue(ItemKeyOf(itemNumber).c_str(), location.c_str())) {
-        // The window shows only what the file holds.
-        ReportSettingsFault(main, settings, kIconKept);
-        return;
-    }
-    std::int32_t pending = index;
-    HICON icon = LoadLocationIcon(path.c_str(), index, pending);
-    icons.pendingIndex = 0;
-
-    // The new icon goes on screen before the old one is destroyed, so the
-    // control never paints a released handle.
-    ShowCustomIcon(main, icon);
-    SetDlgItemTextA(main, IdIconLocation, location.c_str());
-    Release(icons.custom);
-    icons.custom = icon;
-}
-
-void ResetIcon(HWND main, SettingsFile& settings, std::int32_t itemNumber, ItemIcons& icons) {
-    settings.SetSection(section::ItemIcon);
-    if (!settings.WriteValue(ItemKeyOf(itemNumber).c_str(), nullptr)) {
-        ReportSettingsFault(main, settings, kIconKept);
-        return;
-    }
-    ShowCustomIcon(main, nullptr);
-    Release(icons.custom);
-    SetDlgItemTextA(main, IdIconLocation, "");
-}
-
-void ReleaseIcons(ItemIcons& icons) {
-    Release(icons.item);
-    Release(icons.custom);
-}
-
-#endif

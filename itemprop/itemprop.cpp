@@ -5,14 +5,17 @@
 #include "itemprop/itemprop.h"
 
 #include <cstdint>
+#include <string_view>
+#include <utility>
 
 #include "common/bounded_text.h"
-#include "common/win32/pickers.h"
-#include "common/win32/message_box.h"
-#include "common/win32/process.h"
-#include "common/path_utils.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
+#include "common/win32/message_box.h"
+#include "common/win32/owners.h"
+#include "common/win32/pickers.h"
+#include "common/win32/process.h"
+#include "itemprop/icon_location.h"
 #include "itemprop/item_icons.h"
 #include "itemprop/item_record.h"
 #include "itemprop/itemprop_ids.h"
@@ -20,6 +23,7 @@
 namespace {
 
 // ---- layout ----
+
 constexpr ControlSpec kLayout[] = {
     {.id = IdNameField, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
      .style = ES_AUTOHSCROLL, .x = 12, .y = 91, .width = 240, .height = 21},
@@ -63,41 +67,97 @@ constexpr WORD kDisabledForSpecialItems[] = {
     IdWorkingFolderClear, IdCommandLineGroup, IdWorkingFolderGroup,
 };
 
-constexpr char kWorkingFolderTitle[] = "作業フォルダを選択";
+// ---- commands ----
+
+void ResetName();
+void ChooseCustomIcon();
+void ResetCustomIcon();
+void ChooseWorkingFolder();
+void ClearWorkingFolder();
+
+constexpr CommandRoute kCommands[] = {
+    {.id = IdNameDefault, .code = BN_CLICKED, .handler = ResetName},
+    {.id = IdIconChoose, .code = BN_CLICKED, .handler = ChooseCustomIcon},
+    {.id = IdIconDefault, .code = BN_CLICKED, .handler = ResetCustomIcon},
+    {.id = IdWorkingFolderChoose, .code = BN_CLICKED, .handler = ChooseWorkingFolder},
+    {.id = IdWorkingFolderClear, .code = BN_CLICKED, .handler = ClearWorkingFolder},
+    {.id = IdOk, .code = BN_CLICKED, .handler = CloseTool},
+};
 
 // ---- state ----
+
 struct ItempropState {
     SettingsFile settings{PlatformProfile()};
     std::int32_t itemNumber = 0;
     // The item as it was read: the path the name is compared against, and
     // what closing compares the fields and the file with.
     LoadedItem atStart;
-    ItemIcons icons;
+    UniqueIcon itemIcon;    // shown in IdItemIcon
+    UniqueIcon customIcon;  // shown in IdCustomIcon
+    // The index the icon chooser starts on: the stored location's, carried
+    // from loading to the first choice.
+    std::int32_t chooserIndex = 0;
 };
-ItempropState g_itemprop;
+ItempropState g_tool;
 
 // ---- handlers ----
+
+constexpr char kIconKept[] = "アイコンは変更されていません。";
+constexpr char kWorkingFolderKept[] = "作業フォルダは変更されていません。";
+constexpr char kWorkingFolderTitle[] = "作業フォルダを選択";
+// A chosen "%ProgramFiles%" path is stored unexpanded: the user is told that
+// this is not done yet.
+constexpr char kProgramFilesNotDone[] = "みかんせい";
+
+void ShowIcon(WORD id, HICON icon) {
+    SendMessageA(Control(id), STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}
+
+// The new icon goes on screen before the old one is destroyed, so the
+// control never paints a released handle.
+void ReplaceCustomIcon(UniqueIcon icon) {
+    ShowIcon(IdCustomIcon, icon.Get());
+    g_tool.customIcon = std::move(icon);
+}
+
 void ResetName() {
-    SetControlText(IdNameField, DefaultDisplayName(g_itemprop.atStart.path).c_str());
+    SetControlText(IdNameField, DefaultDisplayName(g_tool.atStart.path).c_str());
+}
+
+// The icon and the working folder are written the moment they are chosen;
+// the window shows only what the file took.
+bool WriteItemValue(const char* section, const char* value, const char* kept) {
+    g_tool.settings.SetSection(section);
+    if (g_tool.settings.WriteValue(ItemKeyOf(g_tool.itemNumber).c_str(), value)) return true;
+    ReportSettingsFault(MainWindow(), g_tool.settings, kept);
+    return false;
 }
 
 void ChooseCustomIcon() {
-    ChooseIcon(MainWindow(), g_itemprop.settings, g_itemprop.itemNumber, g_itemprop.icons);
+    IconChoice choice = ChooseIconLocation(MainWindow(), g_tool.chooserIndex);
+    if (choice.path.Empty()) return;  // cancelled: screen and file stay as they were
+    if (NamesUnexpandedProgramFiles(choice.path)) ShowPlainBox(nullptr, kProgramFilesNotDone);
+    ValueText path = ExpandWindowsFolder(choice.path);
+    ValueText location;
+    // A location the store would read back cut would name another file.
+    if (!FormatIconLocation(path, choice.index, location)) return;
+    if (!WriteItemValue(section::ItemIcon, location.c_str(), kIconKept)) return;
+    LocationIcon loaded = LoadLocationIcon(path.c_str(), choice.index);
+    g_tool.chooserIndex = 0;
+    ReplaceCustomIcon(std::move(loaded.icon));
+    SetControlText(IdIconLocation, location.c_str());
 }
 
 void ResetCustomIcon() {
-    ResetIcon(MainWindow(), g_itemprop.settings, g_itemprop.itemNumber, g_itemprop.icons);
+    if (!WriteItemValue(section::ItemIcon, nullptr, kIconKept)) return;
+    ReplaceCustomIcon(UniqueIcon());
+    SetControlText(IdIconLocation, "");
 }
 
-constexpr char kWorkingFolderKept[] = "作業フォルダは変更されていません。";
-
-// The field shows only what the file took.
 void StoreWorkingFolder(PathText& folder) {
-    g_itemprop.settings.SetSection(section::ItemWorkingFolder);
-    if (g_itemprop.settings.WriteValue(ItemKeyOf(g_itemprop.itemNumber).c_str(), folder.c_str())) {
+    if (WriteItemValue(section::ItemWorkingFolder, folder.c_str(), kWorkingFolderKept)) {
         SetControlText(IdWorkingFolder, folder.c_str());
     }
-    ReportSettingsFault(MainWindow(), g_itemprop.settings, kWorkingFolderKept);
 }
 
 void ChooseWorkingFolder() {
@@ -111,25 +171,23 @@ void ChooseWorkingFolder() {
 }
 
 void ClearWorkingFolder() {
-    g_itemprop.settings.SetSection(section::ItemWorkingFolder);
-    if (g_itemprop.settings.WriteValue(ItemKeyOf(g_itemprop.itemNumber).c_str(), nullptr)) {
+    if (WriteItemValue(section::ItemWorkingFolder, nullptr, kWorkingFolderKept)) {
         SetControlText(IdWorkingFolder, "");
     }
-    ReportSettingsFault(MainWindow(), g_itemprop.settings, kWorkingFolderKept);
 }
 
-constexpr CommandRoute kCommands[] = {
-    {.id = IdNameDefault, .code = BN_CLICKED, .handler = ResetName},
-    {.id = IdIconChoose, .code = BN_CLICKED, .handler = ChooseCustomIcon},
-    {.id = IdIconDefault, .code = BN_CLICKED, .handler = ResetCustomIcon},
-    {.id = IdWorkingFolderChoose, .code = BN_CLICKED, .handler = ChooseWorkingFolder},
-    {.id = IdWorkingFolderClear, .code = BN_CLICKED, .handler = ClearWorkingFolder},
-    {.id = IdOk, .code = BN_CLICKED, .handler = CloseTool},
-};
-
 // ---- load and close ----
-void ShowIcon(WORD id, HICON icon) {
-    SendMessageA(Control(id), STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+
+// The stored location as it is and its icon; its index is where the icon
+// chooser starts.
+void ShowStoredIcon(std::string_view location) {
+    if (location.empty()) return;
+    ValueText text(location);
+    SetControlText(IdIconLocation, text.c_str());
+    LocationIcon loaded = LoadStoredIcon(location);
+    g_tool.chooserIndex = loaded.chooserIndex;
+    // Without an icon the control keeps what it shows.
+    if (loaded.icon) ReplaceCustomIcon(std::move(loaded.icon));
 }
 
 // The icon controls start empty: the item icon replaces whatever the first
@@ -140,7 +198,7 @@ void ShowIcon(WORD id, HICON icon) {
 // defaults, and closing would write them over the item. The tool ends at
 // once instead, with the file as it was; the user can open it again.
 bool LoadWindow() {
-    ItempropState& s = g_itemprop;
+    ItempropState& s = g_tool;
     s = ItempropState{};
     s.itemNumber = ItemNumberFromText(GetCommandArgument().View());
     LocateSettingsFile(s.settings);
@@ -151,13 +209,13 @@ bool LoadWindow() {
     }
     const LoadedItem& item = s.atStart;
     SetControlText(IdItemPath, item.path.c_str());
-    s.icons.item = LoadItemIcon(item.path, item.skinFolder);
+    s.itemIcon = LoadItemIcon(item.path, item.skinFolder);
     if (SpecialItemKind(item.path) != ItemKind::Ordinary) {
         for (WORD id : kDisabledForSpecialItems) EnableWindow(Control(id), FALSE);
     }
-    ShowIcon(IdItemIcon, s.icons.item);
+    ShowIcon(IdItemIcon, s.itemIcon.Get());
     SetControlText(IdNameField, item.displayName.c_str());
-    ShowStoredIcon(MainWindow(), item.iconLocation, s.icons);
+    ShowStoredIcon(item.iconLocation);
     // A special item's command line is shown (greyed) and saved back as read.
     SetControlText(IdCommandLine, item.commandLine.c_str());
     SetControlText(IdWorkingFolder, item.workingFolder.c_str());
@@ -171,6 +229,8 @@ const char* SaveLossText(const ItemSaveLoss& loss) {
     return "設定は変更していません。";
 }
 
+// The icons leave their controls before they are destroyed, so the controls
+// never paint a released handle.
 void CloseWindow() {
     // The fields are read up to 511 characters, what the store reads back, so
     // a long stored name or command line is never cut by opening and closing.
@@ -178,11 +238,16 @@ void CloseWindow() {
     ValueText commandLine;
     ReadControlText(IdNameField, name);
     ReadControlText(IdCommandLine, commandLine);
-    ItemSaveLoss loss = SaveItemOnClose(g_itemprop.settings, g_itemprop.itemNumber,
-                                        g_itemprop.atStart, name, commandLine);
-    ReportSettingsFault(MainWindow(), g_itemprop.settings, SaveLossText(loss));
-    ReleaseIcons(g_itemprop.icons);
+    ItemSaveLoss loss =
+        SaveItemOnClose(g_tool.settings, g_tool.itemNumber, g_tool.atStart, name, commandLine);
+    ReportSettingsFault(MainWindow(), g_tool.settings, SaveLossText(loss));
+    ShowIcon(IdItemIcon, nullptr);
+    ShowIcon(IdCustomIcon, nullptr);
+    g_tool.itemIcon.Reset();
+    g_tool.customIcon.Reset();
 }
+
+// ---- window ----
 
 constexpr ToolWindowSpec kWindow{
     .caption = "プロパティ",

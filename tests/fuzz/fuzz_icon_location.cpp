@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "itemprop/item_icons.h"
+#include "itemprop/icon_location.h"
 #include "itemprop/item_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string whole = windowsFolder + text.substr(placeholder);
     if (expanded.View() != std::string_view(whole).substr(0, ValueText::Capacity)) std::abort();
     (void)IsIconFileName(text);
-    (void)HasProgramFilesPlaceholder(text);
+    if (NamesUnexpandedProgramFiles(text) != (placeholder == 0 && HasProgramFilesPlaceholder(text))) {
+        std::abort();
+    }
     return 0;
 }

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "itemprop/item_icons.h"
+#include "itemprop/icon_location.h"
 
 namespace {
 
@@ -100,25 +100,30 @@ TEST(WindowsPlaceholder, OnlyALeadingExactPlaceholderIsTheWindowsFolder) {
         const char* path;
         std::size_t length;
         bool programFiles;
+        bool unexpanded;  // "%ProgramFiles%" that stays as chosen
     } cases[] = {
-        {R"(%SystemRoot%\system32\shell32.dll)", 12, false},
-        {R"(%windir%\system32\shell32.dll)", 8, false},
-        {R"(%SystemRoot%\%windir%\x.dll)", 12, false},
+        {R"(%SystemRoot%\system32\shell32.dll)", 12, false, false},
+        {R"(%windir%\system32\shell32.dll)", 8, false, false},
+        {R"(%SystemRoot%\%windir%\x.dll)", 12, false, false},
         // Searches are case-sensitive.
-        {R"(%SYSTEMROOT%\system32\shell32.dll)", 0, false},
-        {R"(%WINDIR%\x.dll)", 0, false},
+        {R"(%SYSTEMROOT%\system32\shell32.dll)", 0, false, false},
+        {R"(%WINDIR%\x.dll)", 0, false, false},
         // Inside a path the characters are a folder name, not the placeholder.
-        {R"(C:\Data\%windir%\x.dll)", 0, false},
-        {R"(%ProgramFiles%\Tool\tool.exe)", 0, true},
-        {R"(C:\%ProgramFiles%\tool.exe)", 0, true},
-        {R"(%programfiles%\Tool\tool.exe)", 0, false},
-        {R"(C:\Tools\app.exe)", 0, false},
-        {"", 0, false},
+        {R"(C:\Data\%windir%\x.dll)", 0, false, false},
+        {R"(%ProgramFiles%\Tool\tool.exe)", 0, true, true},
+        {R"(C:\%ProgramFiles%\tool.exe)", 0, true, true},
+        {R"(%programfiles%\Tool\tool.exe)", 0, false, false},
+        // After a leading Windows placeholder no one is told: the front is
+        // expanded, the rest kept as it is.
+        {R"(%windir%\%ProgramFiles%\tool.exe)", 8, true, false},
+        {R"(C:\Tools\app.exe)", 0, false, false},
+        {"", 0, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(WindowsPlaceholderLength(c.path), c.length);
         EXPECT_EQ(HasProgramFilesPlaceholder(c.path), c.programFiles);
+        EXPECT_EQ(NamesUnexpandedProgramFiles(c.path), c.unexpanded);
     }
 }
 

@@ -1,7 +1,8 @@
 // The icons of itemprop under Wine: loading from icon files and from the icon
-// groups of a library, the item icon, and the two buttons of "表示アイコン"
-// driven through a scripted icon chooser, on a small window of the test's own
-// with the location field and the custom icon control.
+// groups of a library, the custom icon of a stored location, the item icon,
+// the icon chooser driven through a script, and the Windows folder put in for
+// the chooser's placeholders. What the window does with them is tested with
+// the window (itemprop_window_test.cpp).
 #include "itemprop/item_icons.h"
 
 #include <gtest/gtest.h>
@@ -9,138 +10,16 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "common/win32/platform_calls.h"
-#include "common/settings_keys.h"
-#include "itemprop/itemprop_ids.h"
+#include "tests/itemprop/icon_test_support.h"
 #include "tests/support/win_support.h"
 
 namespace {
 
-// Colours of the fixtures, as the build makes them (0xRRGGBB).
-constexpr long kGroup101 = 0xC00000;
-constexpr long kGroup102 = 0x00C000;
-constexpr long kGroup103 = 0x0000C0;
-constexpr long kStar = 0xC0C000;
-constexpr long kShutdown = 0xC000C0;
-constexpr long kNoIcon = -1;
+using namespace icon_test;
 
-constexpr std::int32_t kItem = 7;
-
-std::string FixturePath(const char* name) {
-    // Wine maps the Unix root to drive Z:.
-    std::string path = "Z:" ICON_FIXTURES_DIR "/";
-    path += name;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
-
-std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(),
-                                static_cast<int>(wide.size()));
-    wide.resize(n > 0 ? n - 1 : 0);
-    return wide;
-}
-
-std::string WindowsFolder() {
-    char folder[MAX_PATH + 1] = {};
-    GetWindowsDirectoryA(folder, sizeof folder);
-    return folder;
-}
-
-// The middle pixel of the icon's colour image, or kNoIcon without an icon.
-long MiddleColour(HICON icon) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return kNoIcon;
-    BITMAP bitmap{};
-    GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = bitmap.bmWidth;
-    format.bmiHeader.biHeight = -bitmap.bmHeight;  // top-down
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    if (pixels.empty()) return kNoIcon;
-    std::size_t middle = static_cast<std::size_t>(bitmap.bmHeight / 2) * bitmap.bmWidth + bitmap.bmWidth / 2;
-    return static_cast<long>(pixels[middle] & 0xFFFFFF);
-}
-
-SIZE IconSize(HICON icon) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return {0, 0};
-    BITMAP bitmap{};
-    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    return {bitmap.bmWidth, bitmap.bmHeight};
-}
-
-// A released icon handle no longer answers.
-bool IconAlive(HICON icon) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return false;
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    return true;
-}
-
-// ---- the scripted icon chooser and message box ----
-struct ChooserScript {
-    BOOL result = FALSE;
-    std::wstring path;    // put into the caller's buffer
-    bool fillBuffer = false;  // fill every character, terminator included
-    int index = 0;        // put into the caller's index
-    // What the call saw.
-    int calls = 0;
-    HWND owner = nullptr;
-    BOOL ownerEnabled = TRUE;
-    UINT capacity = 0;
-    int initialIndex = 0;
-    std::wstring initialPath;
-};
-ChooserScript g_chooser;
-
-int WINAPI ScriptedChooser(HWND owner, PWSTR path, UINT capacity, int* index) {
-    ++g_chooser.calls;
-    g_chooser.owner = owner;
-    g_chooser.ownerEnabled = IsWindowEnabled(owner);
-    g_chooser.capacity = capacity;
-    g_chooser.initialIndex = *index;
-    g_chooser.initialPath = path;
-    if (g_chooser.fillBuffer) {
-        for (UINT i = 0; i < capacity; ++i) path[i] = L'a';
-    } else {
-        lstrcpynW(path, g_chooser.path.c_str(), static_cast<int>(capacity));
-    }
-    *index = g_chooser.index;
-    return g_chooser.result;
-}
-
-struct ShownBox {
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT type;
-};
-std::vector<ShownBox> g_boxes;
-
-int WINAPI AnsweredMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    g_boxes.push_back({owner, text ? text : "", caption ? caption : "", type});
-    return IDOK;
-}
-
-// ---- the fixture: files, settings and a window with the icon controls ----
+// ---- the fixture: icon files, a library, a skin, an owner window ----
 class ItemIconsTest : public ::testing::Test {
 protected:
     ScopedPlatformCalls platform_;
@@ -160,63 +39,32 @@ protected:
         skin = temp.Path() + "skin\\";
         MakeFolders(skin);
         CopyFileA(FixturePath("shutdown.ico").c_str(), (skin + "shutdown.ico").c_str(), FALSE);
-        ini = temp.Path() + "Sidebin.ini";
-        settings.UseFile(ini);
+        notModule = temp.Path() + "Sidebin.ini";
+        WriteFileBytes(notModule, "[ItemIcon]\r\n");
 
-        main = CreateWindowExA(0, "STATIC", "icons", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 360, 410,
-                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(main, nullptr);
-        CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                        WS_CHILD | WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, 12, 187, 240, 21,
-                        main, reinterpret_cast<HMENU>(IdIconLocation), nullptr, nullptr);
-        CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, 158, 8, 32, 32, main,
-                        reinterpret_cast<HMENU>(IdItemIcon), nullptr, nullptr);
-        CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, 124, 150, 32, 32, main,
-                        reinterpret_cast<HMENU>(IdCustomIcon), nullptr, nullptr);
+        owner = CreateWindowExA(0, "STATIC", "icons", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 360, 410,
+                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(owner, nullptr);
 
         g_chooser = {};
         g_boxes.clear();
         platform_->pickIcon = ScriptedChooser;
-        platform_->messageBox = AnsweredMessageBox;
+        platform_->messageBox = RecordBox;
     }
 
     void TearDown() override {
-        ReleaseIcons(icons);
-        if (main) DestroyWindow(main);
+        if (owner) DestroyWindow(owner);
+        EXPECT_TRUE(g_boxes.empty()) << "the icon functions show no box";
     }
 
-    std::string Field() const { return WindowTextOf(GetDlgItem(main, IdIconLocation)); }
-    HICON Shown(WORD id) const {
-        return reinterpret_cast<HICON>(SendDlgItemMessageA(main, id, STM_GETIMAGE, IMAGE_ICON, 0));
-    }
-    void Show(WORD id, HICON icon) {
-        SendDlgItemMessageA(main, id, STM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
-    }
-
-    // "ItemIcon" of the item as the file holds it, or "<absent>".
-    std::string Stored() const {
-        SettingsFile reader;
-        reader.UseFile(ini);
-        reader.SetSection(section::ItemIcon);
-        return std::string(reader.ReadValue("7", "<absent>"));
-    }
-    void Store(const std::string& location) {
-        settings.SetSection(section::ItemIcon);
-        settings.WriteValue("7", location.c_str());
-    }
-
-    void Choose(BOOL result, const std::wstring& path, int index) {
-        g_chooser.result = result;
-        g_chooser.path = path;
-        g_chooser.index = index;
-        ChooseIcon(main, settings, kItem, icons);
+    IconChoice Choose(BOOL result, const std::wstring& path, int index, std::int32_t start = 0) {
+        ScriptChooser(result, path, index);
+        return ChooseIconLocation(owner, start);
     }
 
     TempFolder temp{"icons"};
-    std::string library, commaLibrary, star, upperStar, skin, ini;
-    SettingsFile settings;
-    HWND main = nullptr;
-    ItemIcons icons;
+    std::string library, commaLibrary, star, upperStar, skin, notModule;
+    HWND owner = nullptr;
 };
 
 // ---- loading from a location ----
@@ -245,29 +93,25 @@ TEST_F(ItemIconsTest, ModuleIconGroupsByPositionAndByIdentifier) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        std::int32_t pending = 9;
-        HICON icon = LoadLocationIcon(library.c_str(), c.index, pending);
-        EXPECT_EQ(MiddleColour(icon), c.colour);
-        if (icon) {
-            SIZE size = IconSize(icon);
+        LocationIcon loaded = LoadLocationIcon(library.c_str(), c.index);
+        EXPECT_EQ(MiddleColour(loaded.icon.Get()), c.colour);
+        if (loaded.icon) {
+            SIZE size = IconSize(loaded.icon.Get());
             EXPECT_EQ(size.cx, 32);
             EXPECT_EQ(size.cy, 32);
-            DestroyIcon(icon);
         }
-        EXPECT_EQ(pending, 0);  // every load from a module resets it
+        EXPECT_EQ(loaded.chooserIndex, 0);  // every load from a module resets it
     }
 }
 
 TEST_F(ItemIconsTest, IconFilesByTheirExactEnding) {
-    std::int32_t pending = 5;
-    HICON icon = LoadLocationIcon(star.c_str(), 5, pending);
-    EXPECT_EQ(MiddleColour(icon), kStar);  // the 5 is not used
-    EXPECT_EQ(IconSize(icon).cx, 32);
-    EXPECT_EQ(pending, 5);  // an icon file leaves the pending index alone
-    DestroyIcon(icon);
+    LocationIcon loaded = LoadLocationIcon(star.c_str(), 5);
+    EXPECT_EQ(MiddleColour(loaded.icon.Get()), kStar);  // the 5 is not used
+    EXPECT_EQ(IconSize(loaded.icon.Get()).cx, 32);
+    EXPECT_EQ(loaded.chooserIndex, 5);  // an icon file leaves the chooser's index alone
 
     // The same file named in upper case is opened as a module and is none.
-    EXPECT_EQ(LoadLocationIcon(upperStar.c_str(), 0, pending), nullptr);
+    EXPECT_FALSE(LoadLocationIcon(upperStar.c_str(), 0).icon);
 }
 
 TEST_F(ItemIconsTest, LocationsThatGiveNoIcon) {
@@ -277,7 +121,7 @@ TEST_F(ItemIconsTest, LocationsThatGiveNoIcon) {
         temp.Path() + "missing.dll",
         temp.Path() + "missing.ico",
         noGroups,
-        ini,  // a file that is not a module
+        notModule,  // a file that is not a module
         "",
         // Longer than the platform's paths: refused, not overrun.
         temp.Path() + std::string(400, 'p') + ".dll",
@@ -286,22 +130,21 @@ TEST_F(ItemIconsTest, LocationsThatGiveNoIcon) {
     for (const std::string& path : missing) {
         SCOPED_TRACE(path);
         for (std::int32_t index : {0, -101}) {
-            std::int32_t pending = index;
-            EXPECT_EQ(LoadLocationIcon(path.c_str(), index, pending), nullptr);
+            EXPECT_FALSE(LoadLocationIcon(path.c_str(), index).icon);
         }
     }
 }
 
-// ---- the custom icon at start ----
-TEST_F(ItemIconsTest, StoredLocationAtStart) {
+// ---- the custom icon of a stored location ----
+TEST_F(ItemIconsTest, StoredLocations) {
     const struct {
         std::string location;
-        long colour;  // of the custom icon
-        std::int32_t pending;
+        long colour;
+        std::int32_t chooserIndex;
     } cases[] = {
         {"", kNoIcon, 0},
-        {library, kNoIcon, 0},        // no comma
-        {library + ",", kNoIcon, 0},  // only a trailing comma
+        {library, kNoIcon, 0},           // no comma
+        {library + ",", kNoIcon, 0},     // only a trailing comma
         {library + ",x", kGroup101, 0},  // not a number: index 0
         {library + ",2", kGroup103, 0},
         {library + ",-102", kGroup102, 0},
@@ -309,103 +152,46 @@ TEST_F(ItemIconsTest, StoredLocationAtStart) {
         {commaLibrary + ",1", kGroup102, 0},  // a comma in the path
         {star + ",5", kStar, 5},              // an icon file keeps the index
         {upperStar + ",0", kNoIcon, 0},
+        // A file that cannot be opened keeps the index too.
+        {temp.Path() + "missing.dll,6", kNoIcon, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location);
-        SetDlgItemTextA(main, IdIconLocation, "");
-        // A start-up icon in the control stays unless a custom icon loads.
-        HICON startUp = CopyIcon(LoadIconA(nullptr, MAKEINTRESOURCEA(32512)));
-        Show(IdCustomIcon, startUp);
-        icons = {};
-        ShowStoredIcon(main, c.location, icons);
-        EXPECT_EQ(Field(), c.location);
-        EXPECT_EQ(MiddleColour(icons.custom), c.colour);
-        EXPECT_EQ(Shown(IdCustomIcon), icons.custom ? icons.custom : startUp);
-        EXPECT_EQ(icons.pendingIndex, c.pending);
-        ReleaseIcons(icons);
-        Show(IdCustomIcon, nullptr);
-        DestroyIcon(startUp);
+        LocationIcon loaded = LoadStoredIcon(c.location);
+        EXPECT_EQ(MiddleColour(loaded.icon.Get()), c.colour);
+        EXPECT_EQ(loaded.chooserIndex, c.chooserIndex);
     }
 }
 
 // ---- the icon chooser ----
-TEST_F(ItemIconsTest, ChoiceIsStoredAtOnceAndShown) {
-    const struct {
-        int index;
-        long colour;
-    } cases[] = {
-        {2, kGroup103},
-        {-101, kGroup101},
-        {7, kNoIcon},  // no such group: the choice is still stored
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.index);
-        Store(star + ",5");
-        ShowStoredIcon(main, star + ",5", icons);
-        HICON before = icons.custom;
-        ASSERT_TRUE(IconAlive(before));
+TEST_F(ItemIconsTest, ChooserAnswersThePathAndTheIndex) {
+    for (int index : {2, -101, 7}) {
+        SCOPED_TRACE(index);
         g_chooser.calls = 0;
-
-        Choose(TRUE, Wide(library), c.index);
-
+        IconChoice choice = Choose(TRUE, Wide(library), index, 5);
         EXPECT_EQ(g_chooser.calls, 1);
-        EXPECT_EQ(g_chooser.owner, main);
+        EXPECT_EQ(g_chooser.owner, owner);
         EXPECT_FALSE(g_chooser.ownerEnabled);  // disabled while the chooser is open
-        EXPECT_TRUE(IsWindowEnabled(main));
+        EXPECT_TRUE(IsWindowEnabled(owner));
         EXPECT_EQ(g_chooser.capacity, 260u);
-        EXPECT_EQ(g_chooser.initialIndex, 5);  // the pending index from the start
+        EXPECT_EQ(g_chooser.initialIndex, 5);
         EXPECT_EQ(g_chooser.initialPath, L"");
-        std::string location = library + "," + std::to_string(c.index);
-        EXPECT_EQ(Stored(), location);
-        EXPECT_EQ(Field(), location);
-        EXPECT_EQ(MiddleColour(icons.custom), c.colour);
-        EXPECT_EQ(Shown(IdCustomIcon), icons.custom);
-        EXPECT_FALSE(IconAlive(before));  // the replaced icon was released
-        EXPECT_EQ(icons.pendingIndex, 0);
+        EXPECT_EQ(choice.path.View(), library);
+        EXPECT_EQ(choice.index, index);
     }
-    // The next choice starts from index 0 again.
-    Choose(TRUE, Wide(commaLibrary), 1);
-    EXPECT_EQ(g_chooser.initialIndex, 0);
-    EXPECT_EQ(Stored(), commaLibrary + ",1");
-    EXPECT_EQ(MiddleColour(icons.custom), kGroup102);
+    // Placeholders come as the chooser reports them; a path that fills a
+    // value but leaves no room for the index is still a choice.
+    IconChoice placeholder = Choose(TRUE, L"%SystemRoot%\\system32\\shell32.dll", 3);
+    EXPECT_EQ(placeholder.path.View(), R"(%SystemRoot%\system32\shell32.dll)");
+    IconChoice programFiles = Choose(TRUE, L"%ProgramFiles%\\Tool\\tool.exe", 1);
+    EXPECT_EQ(programFiles.path.View(), R"(%ProgramFiles%\Tool\tool.exe)");
+    // 255 double-byte characters are 510 bytes in code page 932.
+    IconChoice full = Choose(TRUE, std::wstring(255, L'\x8868'), 9);
+    EXPECT_EQ(full.path.Size(), 510u);
+    EXPECT_EQ(full.index, 9);
 }
 
-TEST_F(ItemIconsTest, ChosenPathsWithPlaceholders) {
-    const std::string windows = WindowsFolder();
-    ASSERT_FALSE(windows.empty());
-    const struct {
-        std::string chosen;
-        int index;
-        std::string stored;
-        bool message;
-    } cases[] = {
-        {R"(%SystemRoot%\system32\shell32.dll)", 3, windows + R"(\system32\shell32.dll,3)", false},
-        {R"(%windir%\explorer.exe)", 0, windows + R"(\explorer.exe,0)", false},
-        {R"(%ProgramFiles%\Tool\tool.exe)", 1, R"(%ProgramFiles%\Tool\tool.exe,1)", true},
-        // Not expanded: case differs, or not at the front.
-        {R"(%SYSTEMROOT%\system32\shell32.dll)", 2, R"(%SYSTEMROOT%\system32\shell32.dll,2)", false},
-        {R"(C:\Data\%windir%\x.dll)", 4, R"(C:\Data\%windir%\x.dll,4)", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.chosen);
-        g_boxes.clear();
-        Choose(TRUE, Wide(c.chosen), c.index);
-        EXPECT_EQ(Stored(), c.stored);
-        EXPECT_EQ(Field(), c.stored);
-        if (c.message) {
-            ASSERT_EQ(g_boxes.size(), 1u);
-            EXPECT_EQ(g_boxes[0].owner, nullptr);
-            EXPECT_EQ(g_boxes[0].text, "みかんせい");
-            EXPECT_EQ(g_boxes[0].caption, "");
-            EXPECT_EQ(g_boxes[0].type, static_cast<UINT>(MB_OK));
-            EXPECT_EQ(icons.custom, nullptr);
-        } else {
-            EXPECT_TRUE(g_boxes.empty());
-        }
-    }
-}
-
-TEST_F(ItemIconsTest, NothingChosenChangesNothing) {
+TEST_F(ItemIconsTest, NothingChosen) {
     const struct {
         const char* what;
         BOOL result;
@@ -418,31 +204,21 @@ TEST_F(ItemIconsTest, NothingChosenChangesNothing) {
         // a settings value holds.
         {"too long", TRUE, std::wstring(259, L'\x8868')},
     };
-    Store(library + ",-102");
-    ShowStoredIcon(main, library + ",-102", icons);
-    HICON before = icons.custom;
-    ASSERT_EQ(MiddleColour(before), kGroup102);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        icons.pendingIndex = 4;
-        Choose(c.result, c.path, 9);
+        IconChoice choice = Choose(c.result, c.path, 9, 4);
         EXPECT_EQ(g_chooser.initialIndex, 4);
-        EXPECT_TRUE(IsWindowEnabled(main));
-        EXPECT_EQ(Stored(), library + ",-102");
-        EXPECT_EQ(Field(), library + ",-102");
-        EXPECT_EQ(icons.custom, before);
-        EXPECT_TRUE(IconAlive(before));
-        EXPECT_EQ(Shown(IdCustomIcon), before);
-        EXPECT_EQ(icons.pendingIndex, 4);
-        EXPECT_TRUE(g_boxes.empty());
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_TRUE(choice.path.Empty());
     }
 }
 
 TEST_F(ItemIconsTest, ChooserThatFillsTheWholeBuffer) {
     // No terminator from the chooser: the path ends within the buffer.
     g_chooser.fillBuffer = true;
-    Choose(TRUE, L"", 3);
-    EXPECT_EQ(Stored(), std::string(259, 'a') + ",3");
+    IconChoice choice = Choose(TRUE, L"", 3);
+    EXPECT_EQ(choice.path.View(), std::string(259, 'a'));
+    EXPECT_EQ(choice.index, 3);
 }
 
 TEST_F(ItemIconsTest, RealChooserIsTakenFromShell32) {
@@ -451,46 +227,31 @@ TEST_F(ItemIconsTest, RealChooserIsTakenFromShell32) {
     ASSERT_NE(GetProcAddress(shell, MAKEINTRESOURCEA(62)), nullptr);
     FreeLibrary(shell);
     platform_->pickIcon = nullptr;
-    Store(library + ",1");
-    ShowStoredIcon(main, library + ",1", icons);
-    HICON before = icons.custom;
-    ChooseIcon(main, settings, kItem, icons);
-    EXPECT_TRUE(IsWindowEnabled(main));
-    EXPECT_EQ(Stored(), library + ",1");
-    EXPECT_EQ(icons.custom, before);
-    EXPECT_TRUE(IconAlive(before));
+    IconChoice choice = ChooseIconLocation(owner, 1);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_TRUE(choice.path.Empty());
 }
 
-// ---- "デフォルト" ----
-TEST_F(ItemIconsTest, ResetRemovesTheChoiceAtOnce) {
-    icons.item = LoadItemIcon("$$SHUTDOWN", skin);
-    Show(IdItemIcon, icons.item);
-    Store(library + ",1");
-    ShowStoredIcon(main, library + ",1", icons);
-    HICON before = icons.custom;
-    ASSERT_TRUE(IconAlive(before));
-
-    ResetIcon(main, settings, kItem, icons);
-    EXPECT_EQ(Stored(), "<absent>");
-    EXPECT_EQ(Field(), "");
-    EXPECT_EQ(Shown(IdCustomIcon), nullptr);
-    EXPECT_EQ(icons.custom, nullptr);
-    EXPECT_FALSE(IconAlive(before));
-    // The item icon is not touched.
-    EXPECT_TRUE(IconAlive(icons.item));
-    EXPECT_EQ(Shown(IdItemIcon), icons.item);
-
-    // Again, with nothing to remove.
-    ResetIcon(main, settings, kItem, icons);
-    EXPECT_EQ(Stored(), "<absent>");
-    // Another item's choice is not touched.
-    settings.SetSection(section::ItemIcon);
-    settings.WriteValue("8", (library + ",2").c_str());
-    ResetIcon(main, settings, kItem, icons);
-    SettingsFile reader;
-    reader.UseFile(ini);
-    reader.SetSection(section::ItemIcon);
-    EXPECT_EQ(reader.ReadValue("8", ""), library + ",2");
+// ---- the Windows folder for the chooser's placeholders ----
+TEST_F(ItemIconsTest, WindowsFolderInPlaceOfALeadingPlaceholder) {
+    const std::string windows = WindowsFolder();
+    ASSERT_FALSE(windows.empty());
+    const struct {
+        std::string chosen;
+        std::string expanded;
+    } cases[] = {
+        {R"(%SystemRoot%\system32\shell32.dll)", windows + R"(\system32\shell32.dll)"},
+        {R"(%windir%\explorer.exe)", windows + R"(\explorer.exe)"},
+        {R"(%ProgramFiles%\Tool\tool.exe)", R"(%ProgramFiles%\Tool\tool.exe)"},
+        // Not expanded: case differs, or not at the front.
+        {R"(%SYSTEMROOT%\system32\shell32.dll)", R"(%SYSTEMROOT%\system32\shell32.dll)"},
+        {R"(C:\Data\%windir%\x.dll)", R"(C:\Data\%windir%\x.dll)"},
+        {R"(C:\Tools\app.exe)", R"(C:\Tools\app.exe)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(ExpandWindowsFolder(c.chosen).View(), c.expanded);
+    }
 }
 
 // ---- the item icon ----
@@ -513,29 +274,13 @@ TEST_F(ItemIconsTest, ItemIconFromTheSkinOrTheShell) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path + " in " + c.skinFolder);
-        HICON icon = LoadItemIcon(c.path, c.skinFolder);
-        EXPECT_EQ(icon != nullptr, c.icon);
+        UniqueIcon icon = LoadItemIcon(c.path, c.skinFolder);
+        EXPECT_EQ(static_cast<bool>(icon), c.icon);
         if (icon && c.colour) {
-            EXPECT_EQ(MiddleColour(icon), c.colour);
-            EXPECT_EQ(IconSize(icon).cx, 32);
+            EXPECT_EQ(MiddleColour(icon.Get()), c.colour);
+            EXPECT_EQ(IconSize(icon.Get()).cx, 32);
         }
-        if (icon) DestroyIcon(icon);
     }
-}
-
-TEST_F(ItemIconsTest, ReleaseIconsReleasesBoth) {
-    icons.item = LoadItemIcon("$$SHUTDOWN", skin);
-    ShowStoredIcon(main, library + ",0", icons);
-    HICON item = icons.item;
-    HICON custom = icons.custom;
-    ASSERT_TRUE(IconAlive(item));
-    ASSERT_TRUE(IconAlive(custom));
-    ReleaseIcons(icons);
-    EXPECT_EQ(icons.item, nullptr);
-    EXPECT_EQ(icons.custom, nullptr);
-    EXPECT_FALSE(IconAlive(item));
-    EXPECT_FALSE(IconAlive(custom));
-    ReleaseIcons(icons);  // nothing left: no second release
 }
 
 }  // namespace

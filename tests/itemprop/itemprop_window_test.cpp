@@ -14,10 +14,13 @@
 #include "common/win32/pickers.h"
 #include "common/win32/platform_calls.h"
 #include "itemprop/itemprop_ids.h"
+#include "tests/itemprop/icon_test_support.h"
 #include "tests/support/itemprop_roles.h"
 #include "tests/support/win_support.h"
 
 namespace {
+
+using namespace icon_test;
 
 // The skin icons the build makes, as a Windows path.
 std::string SkinSource() {
@@ -47,17 +50,6 @@ PIDLIST_ABSOLUTE WINAPI ScriptedFolderPicker(LPBROWSEINFOA info) {
     return ILCreateFromPathA(g_pickerAnswer.c_str());
 }
 
-std::wstring g_iconAnswer;  // empty: the user cancels
-int g_iconAnswerIndex = 0;
-
-int WINAPI ScriptedIconChooser(HWND, PWSTR path, UINT capacity, int* index) {
-    if (g_iconAnswer.empty() || g_iconAnswer.size() >= capacity) return 0;
-    g_iconAnswer.copy(path, g_iconAnswer.size());
-    path[g_iconAnswer.size()] = L'\0';
-    *index = g_iconAnswerIndex;
-    return 1;
-}
-
 HICON ShownIcon(WORD id) {
     return reinterpret_cast<HICON>(SendMessageA(Control(id), STM_GETIMAGE, IMAGE_ICON, 0));
 }
@@ -79,9 +71,11 @@ protected:
         WriteFileBytes(target, "target");
         g_pickerCalls.clear();
         g_pickerAnswer.clear();
-        g_iconAnswer.clear();
+        g_chooser = {};  // the user cancels
+        g_boxes.clear();
         platform_->browseForFolder = ScriptedFolderPicker;
-        platform_->pickIcon = ScriptedIconChooser;
+        platform_->pickIcon = ScriptedChooser;
+        platform_->messageBox = RecordBox;
     }
 
     void TearDown() override {
@@ -315,8 +309,7 @@ TEST_F(ItempropWindowTest, IconButtonsWriteTheLocationAtOnce) {
     WriteSettings(OrdinaryItem());
     Start();
     std::string star = skin + "mydocuments.ico";
-    g_iconAnswer = std::wstring(star.begin(), star.end());  // an ASCII path
-    g_iconAnswerIndex = 4;
+    ScriptChooser(TRUE, Wide(star), 4);
     Click(IdIconChoose);
     EXPECT_EQ(Value("ItemIcon", "7"), star + ",4");
     EXPECT_EQ(ControlText(IdIconLocation), star + ",4");
@@ -416,17 +409,268 @@ TEST_F(ItempropWindowTest, LongNameAndCommandLineSurviveOpeningAndClosing) {
     }
 }
 
-// ---- a Sidebin.ini that another program holds ----
+// ---- the custom icon ----
 
-struct Box {
-    HWND owner;
-    std::string text, caption;
+// The icon fixtures in the temporary install's folder: the library of three
+// icon groups (also under a folder with a comma), an icon file, and the same
+// file under an upper-case name.
+class ItempropIconTest : public ItempropWindowTest {
+protected:
+    std::string library = FixturePath("three_groups.dll");
+    std::string commaLibrary = temp.Path() + "My,Folder\\three_groups.dll";
+    std::string star = temp.Path() + "star.ico";
+    std::string upperStar = temp.Path() + "upper\\STAR.ICO";
+
+    void SetUp() override {
+        ItempropWindowTest::SetUp();
+        ASSERT_TRUE(FileExists(library)) << library;
+        MakeFolders(temp.Path() + "My,Folder");
+        ASSERT_TRUE(CopyFileA(library.c_str(), commaLibrary.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA(FixturePath("star.ico").c_str(), star.c_str(), FALSE));
+        // Wine's file names ignore case: a folder of its own.
+        MakeFolders(temp.Path() + "upper");
+        ASSERT_TRUE(CopyFileA(FixturePath("star.ico").c_str(), upperStar.c_str(), FALSE));
+    }
+
+    // An ordinary item with the given "ItemIcon" (none when empty).
+    void WriteItemWithIcon(const std::string& location, const std::string& itemPath = "") {
+        std::string text = "[Window]\r\nSkinPath=\"" + skin + "\"\r\n"
+                           "[ItemPath]\r\n7=\"" + (itemPath.empty() ? target : itemPath) +
+                           "\"\r\n";
+        if (!location.empty()) text += "[ItemIcon]\r\n7=\"" + location + "\"\r\n";
+        WriteSettings(text);
+    }
+
+    // Clicks "選択" on a chooser that cancels: the index it started on.
+    int ChooserStartIndex() {
+        ScriptChooser(FALSE, L"", 0);
+        Click(IdIconChoose);
+        return g_chooser.initialIndex;
+    }
 };
-std::vector<Box> g_boxes;
-int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
-    g_boxes.push_back({owner, text, caption});
-    return IDOK;
+
+// The stored location shows as it is; its icon, if any, in the custom icon
+// control; its index is where the chooser starts, until a module was opened.
+TEST_F(ItempropIconTest, StoredLocationAtStart) {
+    const struct {
+        std::string location;
+        long colour;  // of the custom icon
+        int chooserIndex;
+    } cases[] = {
+        {"", kNoIcon, 0},
+        {library, kNoIcon, 0},           // no comma
+        {library + ",", kNoIcon, 0},     // only a trailing comma
+        {library + ",x", kGroup101, 0},  // not a number: index 0
+        {library + ",2", kGroup103, 0},
+        {library + ",-102", kGroup102, 0},
+        {library + ",7", kNoIcon, 0},
+        {commaLibrary + ",1", kGroup102, 0},  // a comma in the path
+        {star + ",5", kStar, 5},              // an icon file keeps the index
+        {upperStar + ",0", kNoIcon, 0},
+        {temp.Path() + "missing.dll,6", kNoIcon, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        WriteItemWithIcon(c.location);
+        Start();
+        EXPECT_EQ(ControlText(IdIconLocation), c.location);
+        EXPECT_EQ(MiddleColour(ShownIcon(IdCustomIcon)), c.colour);
+        EXPECT_EQ(ChooserStartIndex(), c.chooserIndex);
+        EXPECT_EQ(Value("ItemIcon", "7"),
+                  c.location.empty() ? std::nullopt : std::optional(c.location));
+        EndToolWindow();
+    }
 }
+
+TEST_F(ItempropIconTest, ChoiceIsStoredAtOnceAndShown) {
+    const struct {
+        int index;
+        long colour;
+    } cases[] = {
+        {2, kGroup103},
+        {-101, kGroup101},
+        {7, kNoIcon},  // no such group: the choice is still stored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        WriteItemWithIcon(star + ",5");
+        Start();
+        HICON before = ShownIcon(IdCustomIcon);
+        ASSERT_TRUE(IconAlive(before));
+        g_chooser.calls = 0;
+
+        ScriptChooser(TRUE, Wide(library), c.index);
+        Click(IdIconChoose);
+
+        EXPECT_EQ(g_chooser.calls, 1);
+        EXPECT_EQ(g_chooser.owner, MainWindow());
+        EXPECT_FALSE(g_chooser.ownerEnabled);  // disabled while the chooser is open
+        EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+        EXPECT_EQ(g_chooser.capacity, 260u);
+        EXPECT_EQ(g_chooser.initialIndex, 5);  // the stored index
+        EXPECT_EQ(g_chooser.initialPath, L"");
+        std::string location = library + "," + std::to_string(c.index);
+        EXPECT_EQ(Value("ItemIcon", "7"), location);
+        EXPECT_EQ(ControlText(IdIconLocation), location);
+        EXPECT_EQ(MiddleColour(ShownIcon(IdCustomIcon)), c.colour);
+        EXPECT_FALSE(IconAlive(before));  // the replaced icon was released
+        EXPECT_TRUE(g_boxes.empty());
+
+        // The next choice starts from index 0 again.
+        ScriptChooser(TRUE, Wide(commaLibrary), 1);
+        Click(IdIconChoose);
+        EXPECT_EQ(g_chooser.initialIndex, 0);
+        EXPECT_EQ(Value("ItemIcon", "7"), commaLibrary + ",1");
+        EXPECT_EQ(MiddleColour(ShownIcon(IdCustomIcon)), kGroup102);
+        EndToolWindow();
+    }
+}
+
+TEST_F(ItempropIconTest, ChosenPathsWithPlaceholders) {
+    const std::string windows = WindowsFolder();
+    ASSERT_FALSE(windows.empty());
+    const struct {
+        std::string chosen;
+        int index;
+        std::string stored;
+        bool message;
+    } cases[] = {
+        {R"(%SystemRoot%\system32\shell32.dll)", 3, windows + R"(\system32\shell32.dll,3)", false},
+        {R"(%windir%\explorer.exe)", 0, windows + R"(\explorer.exe,0)", false},
+        {R"(%ProgramFiles%\Tool\tool.exe)", 1, R"(%ProgramFiles%\Tool\tool.exe,1)", true},
+        // Not expanded: case differs, or not at the front.
+        {R"(%SYSTEMROOT%\system32\shell32.dll)", 2, R"(%SYSTEMROOT%\system32\shell32.dll,2)", false},
+        {R"(C:\Data\%windir%\x.dll)", 4, R"(C:\Data\%windir%\x.dll,4)", false},
+    };
+    WriteItemWithIcon(star + ",0");
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        g_boxes.clear();
+        ScriptChooser(TRUE, Wide(c.chosen), c.index);
+        Click(IdIconChoose);
+        EXPECT_EQ(Value("ItemIcon", "7"), c.stored);
+        EXPECT_EQ(ControlText(IdIconLocation), c.stored);
+        if (c.message) {
+            ASSERT_EQ(g_boxes.size(), 1u);
+            EXPECT_EQ(g_boxes[0].owner, nullptr);
+            EXPECT_EQ(g_boxes[0].text, "みかんせい");
+            EXPECT_EQ(g_boxes[0].caption, "");
+            EXPECT_EQ(g_boxes[0].type, static_cast<UINT>(MB_OK));
+            EXPECT_EQ(ShownIcon(IdCustomIcon), nullptr);
+        } else {
+            EXPECT_TRUE(g_boxes.empty());
+        }
+    }
+}
+
+TEST_F(ItempropIconTest, NothingChosenChangesNothing) {
+    const struct {
+        const char* what;
+        BOOL result;
+        std::wstring path;
+    } cases[] = {
+        // A chooser that scribbles into the buffer and the index on cancel.
+        {"cancelled", FALSE, Wide(star)},
+        {"no path", TRUE, L""},
+        // 259 double-byte characters are 518 bytes in code page 932: more than
+        // a settings value holds.
+        {"too long", TRUE, std::wstring(259, L'\x8868')},
+        // 255 are 510 bytes: the path fits, but with ",9" the location is one
+        // byte more than the store reads back.
+        {"too long with its index", TRUE, std::wstring(255, L'\x8868')},
+    };
+    // An icon file, so that the stored index stays the chooser's start.
+    const std::string stored = star + ",4";
+    WriteItemWithIcon(stored);
+    Start();
+    HICON before = ShownIcon(IdCustomIcon);
+    ASSERT_EQ(MiddleColour(before), kStar);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptChooser(c.result, c.path, 9);
+        Click(IdIconChoose);
+        EXPECT_EQ(g_chooser.initialIndex, 4);
+        EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+        EXPECT_EQ(Value("ItemIcon", "7"), stored);
+        EXPECT_EQ(ControlText(IdIconLocation), stored);
+        EXPECT_EQ(ShownIcon(IdCustomIcon), before);
+        EXPECT_TRUE(IconAlive(before));
+        EXPECT_TRUE(g_boxes.empty());
+    }
+    EXPECT_EQ(ChooserStartIndex(), 4);
+}
+
+TEST_F(ItempropIconTest, ChooserThatFillsTheWholeBuffer) {
+    // No terminator from the chooser: the path ends within the buffer.
+    WriteItemWithIcon("");
+    Start();
+    g_chooser.fillBuffer = true;
+    ScriptChooser(TRUE, L"", 3);
+    Click(IdIconChoose);
+    EXPECT_EQ(Value("ItemIcon", "7"), std::string(259, 'a') + ",3");
+    EXPECT_EQ(ControlText(IdIconLocation), std::string(259, 'a') + ",3");
+}
+
+TEST_F(ItempropIconTest, RealChooserChangesNothing) {
+    // Wine's PickIconDlg returns at once without a choice.
+    platform_->pickIcon = nullptr;
+    WriteItemWithIcon(library + ",1");
+    Start();
+    HICON before = ShownIcon(IdCustomIcon);
+    ASSERT_TRUE(IconAlive(before));
+    Click(IdIconChoose);
+    EXPECT_TRUE(IsWindowEnabled(MainWindow()));
+    EXPECT_EQ(Value("ItemIcon", "7"), library + ",1");
+    EXPECT_EQ(ShownIcon(IdCustomIcon), before);
+    EXPECT_TRUE(IconAlive(before));
+}
+
+TEST_F(ItempropIconTest, ResetRemovesTheChoiceAtOnce) {
+    WriteItemWithIcon(library + ",1", "$$SHUTDOWN");
+    Start();
+    HICON itemIcon = ShownIcon(IdItemIcon);
+    HICON before = ShownIcon(IdCustomIcon);
+    ASSERT_TRUE(IconAlive(itemIcon));
+    ASSERT_TRUE(IconAlive(before));
+
+    Click(IdIconDefault);
+    EXPECT_EQ(Value("ItemIcon", "7"), std::nullopt);
+    EXPECT_EQ(ControlText(IdIconLocation), "");
+    EXPECT_EQ(ShownIcon(IdCustomIcon), nullptr);
+    EXPECT_FALSE(IconAlive(before));
+    // The item icon is not touched.
+    EXPECT_TRUE(IconAlive(itemIcon));
+    EXPECT_EQ(ShownIcon(IdItemIcon), itemIcon);
+
+    // Again, with nothing to remove.
+    Click(IdIconDefault);
+    EXPECT_EQ(Value("ItemIcon", "7"), std::nullopt);
+    // Another item's choice is not touched.
+    WritePrivateProfileStringA("ItemIcon", "8", ("\"" + library + ",2\"").c_str(),
+                               install.settingsPath.c_str());
+    Click(IdIconDefault);
+    EXPECT_EQ(Value("ItemIcon", "8"), library + ",2");
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+// The icons leave their controls before they are released, once.
+TEST_F(ItempropIconTest, ClosingClearsBothIconControlsAndReleasesTheIcons) {
+    WriteItemWithIcon(library + ",0", "$$SHUTDOWN");
+    Start();
+    HICON item = ShownIcon(IdItemIcon);
+    HICON custom = ShownIcon(IdCustomIcon);
+    ASSERT_TRUE(IconAlive(item));
+    ASSERT_EQ(MiddleColour(custom), kGroup101);
+    Click(IdOk);
+    EXPECT_EQ(ShownIcon(IdItemIcon), nullptr);
+    EXPECT_EQ(ShownIcon(IdCustomIcon), nullptr);
+    EXPECT_FALSE(IconAlive(item));
+    EXPECT_FALSE(IconAlive(custom));
+    DestroyWindow(MainWindow());  // the close routine does not run again
+}
+
+// ---- a Sidebin.ini that another program holds ----
 
 // Held the way a saving program holds it: no sharing at all.
 class HeldSettings {
@@ -451,8 +695,6 @@ class ItempropHeldFileTest : public ItempropWindowTest {
 protected:
     void SetUp() override {
         ItempropWindowTest::SetUp();
-        g_boxes.clear();
-        platform_->messageBox = RecordBox;
         WriteSettings(OrdinaryItem());
     }
     void TearDown() override {
@@ -495,11 +737,21 @@ TEST_F(ItempropHeldFileTest, WritesTheFileRefusesLeaveTheControlsAsTheFileHolds)
     ExpectOneBoxNaming("作業フォルダは変更されていません。");
     EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
 
+    HICON customIcon = ShownIcon(IdCustomIcon);
+    ASSERT_NE(customIcon, nullptr);
     std::string star = skin + "mydocuments.ico";
-    g_iconAnswer = std::wstring(star.begin(), star.end());
+    ScriptChooser(TRUE, Wide(star), 0);
     Click(IdIconChoose);
     ExpectOneBoxNaming("アイコンは変更されていません。");
     EXPECT_EQ(ControlText(IdIconLocation), skin + "reboot.ico,0");
+    EXPECT_EQ(ShownIcon(IdCustomIcon), customIcon);
+    EXPECT_TRUE(IconAlive(customIcon));
+
+    Click(IdIconDefault);
+    ExpectOneBoxNaming("アイコンは変更されていません。");
+    EXPECT_EQ(ControlText(IdIconLocation), skin + "reboot.ico,0");
+    EXPECT_EQ(ShownIcon(IdCustomIcon), customIcon);
+    EXPECT_TRUE(IconAlive(customIcon));
 
     SetWindowTextA(Control(IdNameField), "新しい名前");
     Click(IdOk);

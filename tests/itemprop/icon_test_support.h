@@ -1,0 +1,145 @@
+#pragma once
+// Shared by the icon tests and the window tests of itemprop: the fixtures the
+// build makes (icon files of known colours, a library with the icon groups
+// 101, 102 and 103), what an icon handle shows, and the scripted icon chooser
+// and message box the platform seam takes.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace icon_test {
+
+// Colours of the fixtures, as the build makes them (0xRRGGBB).
+constexpr long kGroup101 = 0xC00000;
+constexpr long kGroup102 = 0x00C000;
+constexpr long kGroup103 = 0x0000C0;
+constexpr long kStar = 0xC0C000;
+constexpr long kShutdown = 0xC000C0;
+constexpr long kNoIcon = -1;
+
+inline std::string FixturePath(const char* name) {
+    // Wine maps the Unix root to drive Z:.
+    std::string path = "Z:" ICON_FIXTURES_DIR "/";
+    path += name;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+inline std::wstring Wide(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(),
+                                static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? n - 1 : 0);
+    return wide;
+}
+
+inline std::string WindowsFolder() {
+    char folder[MAX_PATH + 1] = {};
+    GetWindowsDirectoryA(folder, sizeof folder);
+    return folder;
+}
+
+// The middle pixel of the icon's colour image, or kNoIcon without an icon.
+inline long MiddleColour(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return kNoIcon;
+    BITMAP bitmap{};
+    GetObjectA(info.hbmColor, sizeof bitmap, &bitmap);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;  // top-down
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    if (pixels.empty()) return kNoIcon;
+    std::size_t middle =
+        static_cast<std::size_t>(bitmap.bmHeight / 2) * bitmap.bmWidth + bitmap.bmWidth / 2;
+    return static_cast<long>(pixels[middle] & 0xFFFFFF);
+}
+
+inline SIZE IconSize(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return {0, 0};
+    BITMAP bitmap{};
+    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return {bitmap.bmWidth, bitmap.bmHeight};
+}
+
+// A released icon handle no longer answers.
+inline bool IconAlive(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return false;
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return true;
+}
+
+// ---- the scripted icon chooser ----
+struct ChooserScript {
+    BOOL result = FALSE;      // FALSE: the user cancels
+    std::wstring path;        // put into the caller's buffer
+    bool fillBuffer = false;  // fill every character, terminator included
+    int index = 0;            // put into the caller's index
+    // What the call saw.
+    int calls = 0;
+    HWND owner = nullptr;
+    BOOL ownerEnabled = TRUE;
+    UINT capacity = 0;
+    int initialIndex = 0;
+    std::wstring initialPath;
+};
+inline ChooserScript g_chooser;
+
+// Writes the buffer and the index whatever it returns, as a chooser may.
+inline int WINAPI ScriptedChooser(HWND owner, PWSTR path, UINT capacity, int* index) {
+    ++g_chooser.calls;
+    g_chooser.owner = owner;
+    g_chooser.ownerEnabled = IsWindowEnabled(owner);
+    g_chooser.capacity = capacity;
+    g_chooser.initialIndex = *index;
+    g_chooser.initialPath = path;
+    if (g_chooser.fillBuffer) {
+        for (UINT i = 0; i < capacity; ++i) path[i] = L'a';
+    } else {
+        lstrcpynW(path, g_chooser.path.c_str(), static_cast<int>(capacity));
+    }
+    *index = g_chooser.index;
+    return g_chooser.result;
+}
+
+// Sets what the next chooser call answers.
+inline void ScriptChooser(BOOL result, const std::wstring& path, int index) {
+    g_chooser.result = result;
+    g_chooser.path = path;
+    g_chooser.index = index;
+}
+
+// ---- the answered message box ----
+struct ShownBox {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+inline std::vector<ShownBox> g_boxes;
+
+inline int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    g_boxes.push_back({owner, text ? text : "", caption ? caption : "", type});
+    return IDOK;
+}
+
+}  // namespace icon_test
