@@ -1,10 +1,12 @@
 #include "ini_profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "cp932.h"
+#include "cp932_utf16.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -209,10 +211,17 @@ std::string CopyOut(std::string_view text, std::size_t size) {
     return std::string(text.substr(0, keep));
 }
 
-}  // namespace
+// One write as a change of the text: `removed` bytes at `at` give way to
+// `inserted`. A write changes one span only, so an encoding other than the
+// text's own can apply it to its bytes.
+struct Edit {
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    std::string inserted;
+};
 
-std::string ReadProfile(std::string_view file, std::string_view section, std::string_view key,
-                        std::string_view fallback, std::size_t size) {
+std::string ReadText(std::string_view file, std::string_view section, std::string_view key,
+                     std::string_view fallback, std::size_t size) {
     Parsed parsed(file);
     if (const Section* s = parsed.FindSection(Trim(section))) {
         std::size_t at = parsed.FindKey(*s, Trim(key));
@@ -229,8 +238,9 @@ std::string ReadProfile(std::string_view file, std::string_view section, std::st
 // Windows edits the one line in place; Wine rewrites the whole file from
 // what it parsed (blank lines dropped, CR LF everywhere, leading blanks of
 // values gone). We follow Windows, so a file edited by hand keeps its look.
-std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
-                         std::optional<std::string_view> value) {
+// No edit when there is nothing to do.
+std::optional<Edit> EditFor(std::string_view file, std::string_view section, std::string_view key,
+                            std::optional<std::string_view> value) {
     Parsed parsed(file);
     const Section* s = parsed.FindSection(Trim(section));
     std::size_t at = s ? parsed.FindKey(*s, Trim(key)) : npos;
@@ -242,11 +252,11 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
     std::string_view sectionName = TrimLeft(section);
     std::string_view keyName = TrimLeft(key);
     if (value) value = TrimLeft(*value);
-    std::string out;
+    Edit edit;
 
     if (!value) {
         std::size_t gone = parsed.FindKeyToRemove(section, key);
-        if (gone == npos) return std::string(file);
+        if (gone == npos) return std::nullopt;
         const Line& line = parsed.lines[gone];
         // A line before it that ends in a lone CR, joined to a line after it
         // that starts with LF, would fuse the two breaks into one CR LF and
@@ -257,17 +267,19 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
             --from;
             to = line.end;
         }
-        out.append(file.substr(0, from)).append(file.substr(to));
-        return out;
+        edit.at = from;
+        edit.removed = to - from;
+        return edit;
     }
 
     if (at != npos) {
         // The key's line keeps its name as the file spells it and its line
         // break; only what follows the name changes.
         const Line& line = parsed.lines[at];
-        out.append(file.substr(0, line.nameEnd)).append("=").append(*value);
-        out.append(file.substr(line.end));
-        return out;
+        edit.at = line.nameEnd;
+        edit.removed = line.end - line.nameEnd;
+        edit.inserted.append("=").append(*value);
+        return edit;
     }
     if (s) {
         // A new key goes after the section's last line that is not blank, so
@@ -278,21 +290,135 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
         }
         const Line* previous = after == npos ? nullptr : &parsed.lines[after];
         std::string_view lineBreak = LineBreakAfter(file, previous);
-        std::size_t insertAt = previous ? previous->next : 0;
-        out.append(file.substr(0, insertAt));
+        edit.at = previous ? previous->next : 0;
         if (previous && previous->next == previous->end) {
-            out.append(lineBreak);  // the last line had no line break of its own
+            edit.inserted.append(lineBreak);  // the last line had no line break of its own
         }
-        out.append(keyName).append("=").append(*value).append(lineBreak);
-        out.append(file.substr(insertAt));
-        return out;
+        edit.inserted.append(keyName).append("=").append(*value).append(lineBreak);
+        return edit;
     }
     std::string_view lineBreak =
         LineBreakAfter(file, parsed.lines.empty() ? nullptr : &parsed.lines.back());
-    out.append(file);
-    if (!file.empty() && file.back() != '\n' && file.back() != '\r') out.append(lineBreak);
-    out.append("[").append(sectionName).append("]").append(lineBreak);
-    out.append(keyName).append("=").append(*value).append(lineBreak);
+    edit.at = file.size();
+    if (!file.empty() && file.back() != '\n' && file.back() != '\r') edit.inserted.append(lineBreak);
+    edit.inserted.append("[").append(sectionName).append("]").append(lineBreak);
+    edit.inserted.append(keyName).append("=").append(*value).append(lineBreak);
+    return edit;
+}
+
+// ---- Unicode files ----
+// A file that begins with the byte order mark FF FE is UTF-16LE text, as
+// Windows writes a Unicode profile. The ANSI profile functions read it as its
+// code page 932 form, and a write keeps it Unicode: the one line written is
+// converted, every other byte stays, characters outside code page 932
+// included (Windows documents that a Unicode file stays Unicode; Wine agrees,
+// though it rewrites the whole file). A file of odd length ends in a byte that
+// is no character: it is not read (Wine reads it as a "?"), and it stays the
+// file's last byte, so nothing of the file is lost. A lone surrogate is a
+// character code page 932 cannot hold, as the platform converts it: a "?".
+
+bool IsUtf16File(std::string_view file) { return file.starts_with("\xFF\xFE"); }
+
+char16_t UnitAt(std::string_view file, std::size_t pos) {
+    return static_cast<char16_t>(static_cast<unsigned char>(file[pos]) |
+                                 static_cast<unsigned char>(file[pos + 1]) << 8);
+}
+
+struct Utf16Text {
+    std::string text;  // the code page 932 form the reader parses
+    // For each byte of the text, and its end: the file offset of the
+    // character that starts there, or npos for a byte inside a character
+    // (the second byte of a double-byte one, the second "?" of a pair).
+    std::vector<std::size_t> offset;
+};
+
+Utf16Text Decode(std::string_view file) {
+    Utf16Text out;
+    std::size_t end = file.size() - file.size() % 2;
+    for (std::size_t pos = 2; pos < end;) {
+        char16_t unit = UnitAt(file, pos);
+        std::size_t size =
+            IsHighSurrogate(unit) && pos + 4 <= end && IsLowSurrogate(UnitAt(file, pos + 2)) ? 4 : 2;
+        std::string bytes;
+        if (unit < 0x80) {
+            bytes = static_cast<char>(unit);  // ASCII is itself in code page 932
+        } else {
+            std::u16string character(1, unit);
+            if (size == 4) character += UnitAt(file, pos + 2);
+            bytes = Cp932FromUtf16(character);
+        }
+        for (std::size_t i = 0; i < bytes.size(); ++i) out.offset.push_back(i == 0 ? pos : npos);
+        out.text += bytes;
+        pos += size;
+    }
+    out.offset.push_back(end);
+    return out;
+}
+
+// The UTF-16LE bytes of written text. Line breaks are converted apart, so that
+// a lead byte at the end of a value cannot take the line break with it (the
+// reader never joins them either).
+std::string Utf16Bytes(std::string_view text) {
+    std::u16string units;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t lineBreak = std::min(text.find_first_of("\r\n", pos), text.size());
+        units += Utf16FromCp932(text.substr(pos, lineBreak - pos));
+        if (lineBreak < text.size()) units += static_cast<char16_t>(text[lineBreak++]);
+        pos = lineBreak;
+    }
+    std::string bytes;
+    for (char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// The edit made on the code page 932 form, applied to the UTF-16 bytes: only
+// its span is converted. A span that does not begin or end on a character
+// (no write makes one) is widened to whole characters.
+std::string ApplyToUtf16(std::string_view file, const Utf16Text& decoded, Edit edit) {
+    std::size_t end = edit.at + edit.removed;
+    // Writing back what was read (a tool saving a name the user left alone)
+    // changes nothing, where the real functions would write their "?" over
+    // the characters that code page 932 cannot hold.
+    if (decoded.text.compare(edit.at, edit.removed, edit.inserted) == 0) return std::string(file);
+    while (decoded.offset[edit.at] == npos) {
+        --edit.at;
+        edit.inserted.insert(0, 1, decoded.text[edit.at]);
+    }
+    while (decoded.offset[end] == npos) edit.inserted += decoded.text[end++];
+    std::string out(file.substr(0, decoded.offset[edit.at]));
+    out += Utf16Bytes(edit.inserted);
+    out += file.substr(decoded.offset[end]);
+    return out;
+}
+
+}  // namespace
+
+std::string ProfileText(std::string_view file) {
+    return IsUtf16File(file) ? Decode(file).text : std::string(file);
+}
+
+std::string ReadProfile(std::string_view file, std::string_view section, std::string_view key,
+                        std::string_view fallback, std::size_t size) {
+    if (IsUtf16File(file)) return ReadText(Decode(file).text, section, key, fallback, size);
+    return ReadText(file, section, key, fallback, size);
+}
+
+std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
+                         std::optional<std::string_view> value) {
+    if (IsUtf16File(file)) {
+        Utf16Text decoded = Decode(file);
+        std::optional<Edit> edit = EditFor(decoded.text, section, key, value);
+        return edit ? ApplyToUtf16(file, decoded, *edit) : std::string(file);
+    }
+    std::optional<Edit> edit = EditFor(file, section, key, value);
+    if (!edit) return std::string(file);
+    std::string out(file.substr(0, edit->at));
+    out += edit->inserted;
+    out += file.substr(edit->at + edit->removed);
     return out;
 }
 

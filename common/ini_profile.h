@@ -4,8 +4,10 @@
 // ones under Wine. The shipped programs never link it: they use the real
 // profile functions.
 //
-// The format logic is two pure functions over the file's bytes; the backend
-// wraps them in reading the whole file and replacing it atomically.
+// The format logic is pure functions over the file's bytes; the backend wraps
+// them in reading the whole file and replacing it atomically. The bytes are
+// code page 932 text, or a Unicode file: UTF-16LE after the byte order mark
+// FF FE, which reads as its code page 932 form and stays Unicode when written.
 
 #include <cstddef>
 #include <optional>
@@ -15,6 +17,11 @@
 #include "settings_file.h"
 
 namespace ini {
+
+// The text the reader parses: the file's bytes, or a Unicode file's code page
+// 932 form (a character the code page cannot hold as "?" for each of its
+// UTF-16 units).
+std::string ProfileText(std::string_view file);
 
 // What one read with a buffer of `size` bytes leaves in that buffer (the
 // terminator not included): the value of the first key named `key` in the
@@ -28,7 +35,9 @@ std::string ReadProfile(std::string_view file, std::string_view section, std::st
 // The file's bytes after one write: `value` replaces the key's line in place
 // (or adds the key at the end of its section, or the section at the end of
 // the file); no value removes the key's line. Every other byte stays as it
-// was. Returns the bytes unchanged when there is nothing to do.
+// was (in a Unicode file only the changed span is converted, so characters
+// outside code page 932 on other lines stay). Returns the bytes unchanged when
+// there is nothing to do, or when the text as read would not change.
 std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
                          std::optional<std::string_view> value);
 

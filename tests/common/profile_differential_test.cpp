@@ -10,12 +10,15 @@
 
 #include <cctype>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/win_support.h"
 #include "tests/support/printable.h"
+#include "tests/support/utf16_file.h"
 
 namespace {
 
@@ -124,17 +127,19 @@ void RealWrite(const std::string& file, const std::string& section, const std::s
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
 }
 
-TEST(ProfileDifferential, OwnBackendReadsLikeTheRealFunctions) {
+// Runs the sequences of seeds 1 to `seeds`, each from one of the start files
+// (none: no file); returns how many reads were compared.
+int CompareSequences(const std::vector<std::optional<std::string>>& startFiles, unsigned seeds) {
     TempFolder folder("sbdiff");
     int compared = 0;
-    for (unsigned seed = 1; seed <= 120; ++seed) {
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         Sequence sequence(seed);
         std::string real = folder.Path() + "real" + std::to_string(seed) + ".ini";
         std::string own = folder.Path() + "own" + std::to_string(seed) + ".ini";
-        const char* start = kStartFiles[seed % std::size(kStartFiles)];
+        const std::optional<std::string>& start = startFiles[seed % startFiles.size()];
         if (start) {
-            WriteFileBytes(real, start);
-            WriteFileBytes(own, start);
+            WriteFileBytes(real, *start);
+            WriteFileBytes(own, *start);
         }
         std::deque<std::string> steps;  // the last few, for the failure message
         auto check = [&](const std::string& section, const std::string& key,
@@ -183,7 +188,28 @@ TEST(ProfileDifferential, OwnBackendReadsLikeTheRealFunctions) {
             }
         }
     }
-    EXPECT_GT(compared, 5000);
+    return compared;
+}
+
+TEST(ProfileDifferential, OwnBackendReadsLikeTheRealFunctions) {
+    std::vector<std::optional<std::string>> starts;
+    for (const char* start : kStartFiles) {
+        starts.push_back(start ? std::optional<std::string>(start) : std::nullopt);
+    }
+    EXPECT_GT(CompareSequences(starts, 120), 5000);
+}
+
+// The same on Unicode files (the real functions keep them Unicode, and so do
+// we), among them values and names that code page 932 cannot hold (한, the
+// pair 😀, a lone surrogate), which read as "?" for each UTF-16 unit.
+TEST(ProfileDifferential, UnicodeFilesReadLikeTheRealFunctions) {
+    std::vector<std::optional<std::string>> starts = {
+        std::string("\xFF\xFE"),
+        Utf16File(u"; 한😀\r\n\r\n[S]\r\n  k =  v1 \r\nno equals sign\r\n\r\n[A]\r\nj=\"한😀\"\r\n"),
+        Utf16File(u"[A]\r\nk=表\xD800\r\n[a]\r\nk=2\r\nj=\xDC00ソ\r\n[S]\r\n;k=c\r\nK=4\r\nk=5\r\n"),
+        Utf16File(u"[S]\nk=lf\n\n[A]\nj=\"\"\"\n"),
+    };
+    EXPECT_GT(CompareSequences(starts, 24), 1500);
 }
 
 }  // namespace

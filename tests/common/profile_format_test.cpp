@@ -2,8 +2,10 @@
 // bytes alone. The read cases are the behaviour of the real profile
 // functions, checked against them under Wine; the differential test covers
 // random sequences.
+#include "common/cp932_utf16.h"
 #include "common/ini_profile.h"
 #include "tests/support/printable.h"
+#include "tests/support/utf16_file.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -244,5 +247,192 @@ TEST(ProfileWrite, NoValueRemovesTheLine) {
          "[S]\r\nk=v\r\n"},
     });
 }
+
+// ---- Unicode files ----
+
+std::string Utf16Printable(std::u16string_view text) { return Printable(Utf16Bytes(text)); }
+
+// Both builds convert alike (natively glibc's iconv with Windows' table
+// filled in, on Windows the platform itself; these run under Wine too).
+TEST(ProfileUnicodeConversion, BothBuildsConvertAlike) {
+    struct ToCp932 {
+        const char* what;
+        std::u16string text;
+        std::string want;
+    } toCp932[] = {
+        {"ASCII", u"a=\\~", "a=\\~"},
+        {"double-byte", u"日本語", "日本語"},
+        {"half-width katakana", u"ｱｲ", "ｱｲ"},
+        {"Windows' tildes and bars", u"～∥－", "\x81\x60\x81\x61\x81\x7c"},
+        {"NEC and IBM extensions: the IBM form", u"①纊", "\x87\x40\xfa\x5c"},
+        {"five single bytes glibc lacks", u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3", "\x80\xa0\xfd\xfe\xff"},
+        {"outside the code page", u"a한b", "a?b"},
+        {"a pair outside: one ? per unit", u"😀", "??"},
+        {"lone high surrogate", u"\xD800z", "?z"},
+        {"lone low surrogate", u"z\xDC00", "z?"},
+        {"high surrogate at the end", u"z\xD800", "z?"},
+        {"two highs", u"\xD800\xD800\xDE00", "???"},
+    };
+    for (const ToCp932& c : toCp932) {
+        EXPECT_EQ(Printable(Cp932FromUtf16(c.text)), Printable(c.want)) << c.what;
+    }
+    struct ToUtf16 {
+        const char* what;
+        std::string text;
+        std::u16string want;
+    } toUtf16[] = {
+        {"ASCII", "a=\\~", u"a=\\~"},
+        {"double-byte", "日本語", u"日本語"},
+        {"half-width katakana", "ｱｲ", u"ｱｲ"},
+        {"Windows' tildes and bars", "\x81\x60\x81\x61\x81\x7c", u"～∥－"},
+        {"NEC and IBM extensions", "\x87\x40\xed\x40\xfa\x40", u"①纊ⅰ"},
+        {"five single bytes glibc lacks", "\x80\xa0\xfd\xfe\xff", u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3"},
+        {"no such double-byte character", "\x85\x40|", u"\x30FB|"},
+        {"lone lead byte at the end", "a\x81", u"a\x30FB"},
+        {"a lead byte takes any next byte", "\x81\x20z", u"\x30FBz"},
+    };
+    for (const ToUtf16& c : toUtf16) {
+        EXPECT_EQ(Utf16Printable(Utf16FromCp932(c.text)), Utf16Printable(c.want)) << c.what;
+    }
+}
+
+TEST(ProfileUnicodeFile, ReadsAsCodePage932) {
+    std::u16string kana;
+    std::string kanaCp932;
+    for (int i = 0; i < 300; ++i) {
+        kana += u"あ";
+        kanaCp932 += "あ";
+    }
+    CheckReads({
+        {"ASCII", Utf16File(u"[S]\r\nk=v\r\n"), "S", "k", "d", "v"},
+        {"Japanese names and value", Utf16File(u"[表示]\r\n項目=\"日本語\"\r\n"), "表示", "項目", "d",
+         "日本語"},
+        {"case and blanks", Utf16File(u"[Item]\r\n  Key = v \r\n"), "iTEM", "kEY", "d", "v"},
+        {"missing key", Utf16File(u"[S]\r\nk=v\r\n"), "S", "j", "d", "d"},
+        {"LF lines", Utf16File(u"[S]\nk=v\n"), "S", "k", "d", "v"},
+        {"no final line break", Utf16File(u"[S]\r\nk=v"), "S", "k", "d", "v"},
+        {"half-width katakana", Utf16File(u"[S]\r\nk=ｱｲ\r\n"), "S", "k", "d", "ｱｲ"},
+        {"a character outside code page 932", Utf16File(u"[S]\r\nk=a한b\r\n"), "S", "k", "d", "a?b"},
+        {"a pair outside it", Utf16File(u"[S]\r\nk=😀\r\n"), "S", "k", "d", "??"},
+        {"a lone high surrogate", Utf16File(u"[S]\r\nk=a\xD800z\r\n"), "S", "k", "d", "a?z"},
+        {"a lone low surrogate", Utf16File(u"[S]\r\nk=\xDC00\r\n"), "S", "k", "d", "?"},
+        {"a high surrogate as the last unit", Utf16File(u"[S]\r\nk=\xD800"), "S", "k", "d", "?"},
+        {"such lines hide nothing after them", Utf16File(u"[S]\r\nx=한😀\xD800\r\nk=v\r\n"), "S",
+         "k", "d", "v"},
+        // Wine cuts as in an ANSI file, with a NUL byte as the 511th.
+        {"a cut keeps characters whole", Utf16File(u"[S]\r\nk=" + kana + u"\r\n"), "S", "k", "d",
+         kanaCp932.substr(0, 510), 512, true},
+        {"the mark alone is an empty file", "\xFF\xFE", "S", "k", "d", "d"},
+        // Wine reads the stray byte as a character of its own (a "?").
+        {"odd length: the last byte is no character", Utf16File(u"[S]\r\nk=v") + "A", "S", "k",
+         "d", "v", 512, true},
+        {"odd length after a line break", Utf16File(u"[S]\r\nk=v\r\n") + "A", "S", "k", "d", "v"},
+        // A mark in the middle is text; only the first two bytes count.
+        {"ANSI file with FF FE later", "[S]\r\nk=\xFF\xFE\r\n", "S", "k", "d", "\xFF\xFE"},
+    });
+}
+
+// A file a tool meets after the user saved it as Unicode: lines that a write
+// must keep exactly hold a character outside code page 932 (한, and 😀, a
+// surrogate pair) and a lone surrogate.
+const std::u16string kUnicodeFile =
+    u"; 한😀\r\n[S]\r\nk=v\r\nx=\xD800!\r\n\r\n[T]\r\nj=😀\r\n";
+
+std::u16string WithLine(std::u16string_view from, std::u16string_view to) {
+    std::u16string text = kUnicodeFile;
+    std::size_t at = text.find(from);
+    return text.replace(at, from.size(), to);
+}
+
+void CheckUnicodeWrites(const std::initializer_list<WriteCase>& cases) {
+    CheckWrites(cases);
+#ifdef _WIN32
+    // What our writer leaves reads the same through the real functions.
+    for (const WriteCase& c : cases) {
+        std::string written = ini::WriteProfile(c.file, c.section, c.key, c.value);
+        ReadCase read{c.what, written, c.section, c.key, "d", ""};
+        EXPECT_EQ(Printable(RealRead(read)),
+                  Printable(ini::ReadProfile(written, c.section, c.key, "d", 512)))
+            << "real function on our file, " << c.what;
+    }
+#endif
+}
+
+TEST(ProfileUnicodeFile, WritesKeepTheEncodingAndEveryOtherLine) {
+    const std::string file = Utf16File(kUnicodeFile);
+    CheckUnicodeWrites({
+        {"ASCII value", file, "S", "k", "w", Utf16File(WithLine(u"k=v", u"k=w"))},
+        {"Japanese value", file, "s", "K", "\"日本語\"", Utf16File(WithLine(u"k=v", u"k=\"日本語\""))},
+        {"new key", file, "S", "n", "1", Utf16File(WithLine(u"x=\xD800!\r\n", u"x=\xD800!\r\nn=1\r\n"))},
+        {"new section", file, "U", "z", "1", Utf16File(kUnicodeFile + u"[U]\r\nz=1\r\n")},
+        {"key removed", file, "S", "k", std::nullopt, Utf16File(WithLine(u"k=v\r\n", u""))},
+        {"the lone surrogate's line removed", file, "S", "x", std::nullopt,
+         Utf16File(WithLine(u"x=\xD800!\r\n", u""))},
+        {"missing key removed: unchanged", file, "S", "q", std::nullopt, file},
+        // The caller replaced the value: what it held goes, as with the real
+        // functions.
+        {"value outside code page 932 replaced", file, "T", "j", "a", Utf16File(WithLine(u"j=😀", u"j=a"))},
+        // A tool writing back what it read ("??") leaves the file alone.
+        {"the value as read: bytes unchanged", file, "T", "j", "??", file},
+        {"a name outside code page 932 stays", Utf16File(u"[S]\r\n😀=1\r\n"), "S", "k", "2",
+         Utf16File(u"[S]\r\n😀=1\r\nk=2\r\n")},
+        {"no such double-byte character", file, "S", "k", "\x85\x40", Utf16File(WithLine(u"k=v", u"k=\x30FB"))},
+        {"a lead byte at the end keeps the line break", file, "S", "n", "v\x81",
+         Utf16File(WithLine(u"x=\xD800!\r\n", u"x=\xD800!\r\nn=v\x30FB\r\n"))},
+        {"the mark alone", "\xFF\xFE", "S", "k", "v", Utf16File(u"[S]\r\nk=v\r\n")},
+        {"LF file stays LF", Utf16File(u"[S]\nk=v\n"), "T", "j", "w", Utf16File(u"[S]\nk=v\n[T]\nj=w\n")},
+        {"a high surrogate as the last unit replaced", Utf16File(u"[S]\r\nk=\xD800"), "S", "k", "w",
+         Utf16File(u"[S]\r\nk=w")},
+    });
+}
+
+TEST(ProfileUnicodeFile, OddLengthKeepsItsLastByteLast) {
+    CheckUnicodeWrites({
+        {"value replaced", Utf16File(u"[S]\r\nk=v\r\n") + "A", "S", "k", "w",
+         Utf16File(u"[S]\r\nk=w\r\n") + "A"},
+        {"key added", Utf16File(u"[S]\r\nk=v\r\n") + "A", "S", "j", "1",
+         Utf16File(u"[S]\r\nk=v\r\nj=1\r\n") + "A"},
+        {"after a last line without break", Utf16File(u"[S]\r\nk=v") + "A", "S", "j", "1",
+         Utf16File(u"[S]\r\nk=v\r\nj=1\r\n") + "A"},
+        {"section added", Utf16File(u"[S]\r\nk=v\r\n") + "A", "T", "j", "1",
+         Utf16File(u"[S]\r\nk=v\r\n[T]\r\nj=1\r\n") + "A"},
+        {"key removed", Utf16File(u"[S]\r\nk=v\r\nj=1\r\n") + "A", "S", "k", std::nullopt,
+         Utf16File(u"[S]\r\nj=1\r\n") + "A"},
+        {"the mark and one byte", "\xFF\xFE" "A", "S", "k", "v", Utf16File(u"[S]\r\nk=v\r\n") + "A"},
+        {"a high surrogate before the last byte", Utf16File(u"[S]\r\nk=\xD800") + "A", "S", "j", "1",
+         Utf16File(u"[S]\r\nk=\xD800\r\nj=1\r\n") + "A"},
+    });
+}
+
+TEST(ProfileUnicodeFile, ProfileTextIsWhatTheReaderParses) {
+    EXPECT_EQ(Printable(ini::ProfileText(Utf16File(kUnicodeFile))),
+              Printable("; ???\r\n[S]\r\nk=v\r\nx=?!\r\n\r\n[T]\r\nj=??\r\n"));
+    EXPECT_EQ(ini::ProfileText("[S]\r\nk=v\r\n"), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(ini::ProfileText(Utf16File(u"[S]") + "A"), "[S]");
+}
+
+#ifdef _WIN32
+// What the platform does with a Unicode file, which our writer follows: the
+// file stays Unicode and keeps what code page 932 cannot hold. (Wine rewrites
+// the whole file doing so; Windows edits the line.)
+TEST(ProfileUnicodeFile, RealFunctionsKeepItUnicode) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() / "sidebin-unicode.ini";
+    std::ofstream(path, std::ios::binary) << Utf16File(kUnicodeFile);
+    std::string name = path.string();
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "\"日本語\"", name.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("U", "z", "1", name.c_str()));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, name.c_str());
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(path);
+    EXPECT_TRUE(bytes.starts_with("\xFF\xFE")) << Printable(bytes);
+    for (std::u16string_view line : {u"; 한😀\r\n", u"k=\"日本語\"\r\n", u"x=\xD800!\r\n",
+                                     u"j=😀\r\n", u"[U]\r\nz=1\r\n"}) {
+        EXPECT_NE(bytes.find(Utf16Bytes(line)), std::string::npos)
+            << Utf16Printable(line) << " in " << Printable(bytes);
+    }
+}
+#endif
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "common/ini_profile.h"
 #include "common/settings_keys.h"
+#include "tests/support/utf16_file.h"
 
 #ifdef _WIN32
 #include "common/win32/process.h"
@@ -188,6 +189,27 @@ TEST_P(SettingsStore, AMissingFolderReadsAsDefaultsButTakesNoValue) {
     EXPECT_FALSE(nowhere.WriteValue(key::RootFolder, "C:\\"));
     EXPECT_EQ(nowhere.Fault(), SettingsFault::Write);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << "nothing left behind";
+}
+
+// A Sidebin.ini saved as Unicode: the store reads code page 932 text from it,
+// and a write leaves it Unicode, with the characters code page 932 cannot
+// hold on the other lines (here 😀, a surrogate pair) still there.
+TEST_P(SettingsStore, AUnicodeFileStaysUnicode) {
+    Save(store.FilePath(), Utf16File(u"[ItemName]\r\n7=\"表計算\"\r\n8=\"😀\"\r\n"));
+    store.SetSection(section::ItemName);
+    EXPECT_EQ(store.ReadValue("7", "Error"), "表計算");
+    EXPECT_EQ(store.ReadValue("8", "Error"), "??");
+    store.WriteValue("7", "新しい名前");
+    store.SetSection(section::ItemCommandLine);
+    store.WriteValue("7", "-x");
+    std::string bytes = Load(store.FilePath());
+    EXPECT_TRUE(bytes.starts_with("\xFF\xFE"));
+    std::string untouched = Utf16Bytes(u"\r\n8=\"😀\"\r\n");
+    std::string added = Utf16Bytes(u"[ItemCommandLine]\r\n7=\"-x\"\r\n");
+    EXPECT_NE(bytes.find(untouched), std::string::npos);
+    EXPECT_NE(bytes.find(added), std::string::npos);
+    store.SetSection(section::ItemName);
+    EXPECT_EQ(store.ReadValue("7", "Error"), "新しい名前");
 }
 
 TEST(OwnProfileFile, ReplacesTheFileAndLeavesNoTemporaryFile) {

@@ -1,7 +1,8 @@
 // Any bytes as Sidebin.ini, then one write or removal: the written key reads
 // back as the value, a removed key as the default (unless the section held it
 // twice), every other name the file mentions reads as before, and every line
-// but the changed one stays byte for byte.
+// but the changed one stays byte for byte. A Unicode file (FF FE first) stays
+// Unicode and changes as its code page 932 form would.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -12,28 +13,46 @@
 #include <string_view>
 #include <vector>
 
+#include "common/cp932_utf16.h"
 #include "common/ini_profile.h"
 #include "profile_probe.h"
 
 namespace {
 
-// The lines of a file, each with its line break (CR LF, LF or CR).
+bool IsUnicode(std::string_view file) { return file.starts_with("\xFF\xFE"); }
+
+// The lines of a file, each with its line break (CR LF, LF or CR). In a
+// Unicode file they are lines of UTF-16 units; its byte order mark and a
+// stray last byte (of an odd length) come as lines of their own.
 std::vector<std::string_view> Lines(std::string_view file) {
     std::vector<std::string_view> lines;
-    std::size_t pos = 0;
-    while (pos < file.size()) {
-        std::size_t end = file.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) end = file.size();
-        else end += (file[end] == '\r' && end + 1 < file.size() && file[end + 1] == '\n') ? 2 : 1;
-        lines.push_back(file.substr(pos, end - pos));
-        pos = end;
+    bool wide = IsUnicode(file);
+    std::size_t unit = wide ? 2 : 1;
+    std::size_t pos = wide ? 2 : 0;
+    std::size_t end = wide ? file.size() - file.size() % 2 : file.size();
+    if (wide) lines.push_back(file.substr(0, 2));
+    // The unit at p as a byte: itself, or (outside ASCII) one that is no line break.
+    auto at = [&](std::size_t p) { return wide && file[p + 1] != '\0' ? 'x' : file[p]; };
+    while (pos < end) {
+        std::size_t stop = pos;
+        while (stop < end && at(stop) != '\r' && at(stop) != '\n') stop += unit;
+        if (stop < end) {
+            stop += (at(stop) == '\r' && stop + unit < end && at(stop + unit) == '\n') ? 2 * unit : unit;
+        }
+        lines.push_back(file.substr(pos, stop - pos));
+        pos = stop;
     }
+    if (end < file.size()) lines.push_back(file.substr(end));
     return lines;
 }
 
 // The text of a line without its line break.
-std::string_view TextOf(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+std::string_view TextOf(std::string_view line, bool wide) {
+    std::size_t unit = wide ? 2 : 1;
+    while (line.size() >= unit && (line[line.size() - unit] == '\r' || line[line.size() - unit] == '\n') &&
+           (!wide || line.back() == '\0')) {
+        line.remove_suffix(unit);
+    }
     return line;
 }
 
@@ -53,8 +72,12 @@ void ChangedLines(std::string_view before, std::string_view after, std::size_t& 
     }
     gone = a.size() - head - tail;
     added = b.size() - head - tail;
-    sameText = head < a.size() && head < b.size() && TextOf(a[head]) == TextOf(b[head]);
+    bool wide = IsUnicode(before);
+    sameText = head < a.size() && head < b.size() && TextOf(a[head], wide) == TextOf(b[head], wide);
 }
+
+// What a value becomes in a Unicode file, read back as code page 932.
+std::string ThroughUtf16(std::string_view text) { return Cp932FromUtf16(Utf16FromCp932(text)); }
 
 }  // namespace
 
@@ -79,6 +102,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t gone = 0, added = 0;
     bool sameText = false;
     ChangedLines(file, changed, gone, added, sameText);
+    if (IsUnicode(file)) {
+        // A Unicode file stays one, its stray last byte included, and reads
+        // as the same write on its code page 932 form would (with the value
+        // as the file can hold it); only the key's line changes, or one line
+        // is added (with a header and the break of an unended last line).
+        if (!IsUnicode(changed) || changed.size() % 2 != file.size() % 2) std::abort();
+        std::optional<std::string> written;
+        if (!remove) written = ThroughUtf16(value);
+        if (ini::ProfileText(changed) !=
+            ini::WriteProfile(ini::ProfileText(file), section, key, written)) {
+            std::abort();
+        }
+        bool breakOfTheLineBefore = added == 1 && gone == 2 && sameText;
+        if (gone > 1 && !breakOfTheLineBefore) std::abort();
+        if (added > (remove ? 1 : 3)) std::abort();
+        if (!remove && ini::WriteProfile(changed, section, key, value) != changed) std::abort();
+        return 0;
+    }
     if (remove) {
         // One line goes, or none when the key was not there. The line before
         // it may change its line break (a lone CR that would fuse with the
