@@ -93,9 +93,12 @@ function(sidebin_program name)
 endfunction()
 
 # A GoogleTest program. WINDOWS_ONLY tests need the Win32 API (they run under
-# Wine); the others run in both builds.
+# Wine); the others run in both builds. SHARDS n registers the program as n
+# tests (name_1 .. name_n), each running every n-th of its cases through
+# GoogleTest's sharding, so that ctest -j runs slow end-to-end cases side by
+# side; every case runs in exactly one of them.
 function(sidebin_test name)
-    cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
+    cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT;SHARDS" "SOURCES;LIBS;DEPENDS" ${ARGN})
     if(A_WINDOWS_ONLY AND NOT WIN32)
         return()
     endif()
@@ -110,11 +113,20 @@ function(sidebin_test name)
     if(A_DEPENDS)
         add_dependencies(${name} ${A_DEPENDS})
     endif()
-    add_test(NAME ${name} COMMAND ${name})
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+    if(NOT A_SHARDS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+        return()
+    endif()
+    foreach(shard RANGE 1 ${A_SHARDS})
+        math(EXPR index "${shard} - 1")
+        add_test(NAME ${name}_${shard} COMMAND ${name})
+        set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT ${A_TIMEOUT}
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()
 
 # Adds each listed folder that exists (tools arrive one issue at a time).

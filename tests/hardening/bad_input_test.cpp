@@ -30,45 +30,8 @@ namespace {
 
 // ---- what a file reads as ----
 
-// ASCII case only: the second byte of a double-byte character stays as it is.
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
-using Name = std::pair<std::string, std::string>;  // section, key (upper case)
-using Snapshot = std::map<Name, std::string>;
-
-std::vector<std::string> ZeroList(const std::vector<char>& buffer, DWORD length) {
-    std::vector<std::string> items;
-    for (DWORD i = 0; i < length;) {
-        std::string item(&buffer[i]);
-        if (item.empty()) break;
-        i += static_cast<DWORD>(item.size()) + 1;
-        items.push_back(item);
-    }
-    return items;
-}
-
-// Every key of every section the reader finds in the file, with its value.
-Snapshot ReadAll(const std::string& file) {
-    Snapshot snapshot;
-    std::vector<char> buffer(1 << 20);
-    const DWORD size = static_cast<DWORD>(buffer.size());
-    DWORD n = GetPrivateProfileSectionNamesA(buffer.data(), size, file.c_str());
-    for (const std::string& section : ZeroList(buffer, n)) {
-        n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, file.c_str());
-        for (const std::string& key : ZeroList(buffer, n)) {
-            char value[1024] = {};
-            GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value,
-                                     file.c_str());
-            snapshot[{Upper(section), Upper(key)}] = value;
-        }
-    }
-    return snapshot;
-}
+using Name = SettingName;  // section, key (upper case)
+using Snapshot = SettingsSnapshot;
 
 // Bytes outside printable ASCII as \xNN, so a failure shows where texts part.
 std::string Shown(const std::string* text) {
@@ -218,7 +181,7 @@ protected:
         ++rounds_;
         const std::string beforePath = temp_.Path() + "before" + std::to_string(rounds_) + ".ini";
         WriteFileBytes(beforePath, settings);
-        const Snapshot before = ReadAll(beforePath);
+        const Snapshot before = ReadAllSettings(beforePath);
         // The same file after the platform's writer has rewritten it once for
         // a key of no program: what a write of the program's own key makes of
         // every other key under Wine, where each write rewrites the whole file.
@@ -226,7 +189,7 @@ protected:
         WriteFileBytes(rewrittenPath, settings);
         WritePrivateProfileStringA("NoProgramSection", "NoProgramKey", "1", rewrittenPath.c_str());
         WritePrivateProfileStringA("NoProgramSection", "NoProgramKey", nullptr, rewrittenPath.c_str());
-        const Snapshot rewritten = ReadAll(rewrittenPath);
+        const Snapshot rewritten = ReadAllSettings(rewrittenPath);
         if (state == FileState::ReadOnly && !ReadOnlyHolds()) {
             // Wine run by root writes read-only files all the same; the
             // programs then meet a writable file and are held to the keys.
@@ -296,7 +259,7 @@ protected:
             if (!writable || !s.run.writes) {
                 EXPECT_TRUE(ReadFileBytes(path) == settings) << "the file's bytes changed";
             }
-            if (writable) CheckKeys(before, rewritten, ReadAll(path), s.run);
+            if (writable) CheckKeys(before, rewritten, ReadAllSettings(path), s.run);
         }
     }
 

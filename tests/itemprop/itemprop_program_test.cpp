@@ -31,40 +31,21 @@ const char kInitial[] =
     "[ItemCommandLine]\r\n"
     "7=\"/a\"\r\n";
 
-std::string RemoteText(HANDLE process, const void* remote, std::size_t size) {
-    std::string text(size, '\0');
-    SIZE_T got = 0;
-    ReadProcessMemory(process, remote, text.data(), size, &got);
-    text.resize(text.find('\0') == std::string::npos ? got : text.find('\0'));
-    return text;
-}
-
 // A tree view of another process: its items' texts are read through memory
 // of that process, since TVM_GETITEMA carries pointers.
 class RemoteTree {
 public:
-    RemoteTree(HWND tree, DWORD processId) : tree_(tree) {
-        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                               processId);
-        memory_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, 4096,
-                                                    MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    }
-    ~RemoteTree() {
-        VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
-        CloseHandle(process_);
-    }
-    RemoteTree(const RemoteTree&) = delete;
-    RemoteTree& operator=(const RemoteTree&) = delete;
+    RemoteTree(HWND tree, DWORD processId) : tree_(tree), memory_(processId) {}
 
     std::string Text(HTREEITEM item) {
         TVITEMA request{};
         request.mask = TVIF_TEXT;
         request.hItem = item;
-        request.pszText = memory_ + 1024;
+        request.pszText = memory_.At(1024);
         request.cchTextMax = 1024;
-        WriteProcessMemory(process_, memory_, &request, sizeof request, nullptr);
-        SendMessageA(tree_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory_));
-        return RemoteText(process_, memory_ + 1024, 1024);
+        memory_.Write(0, &request, sizeof request);
+        SendMessageA(tree_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory_.At(0)));
+        return memory_.Text(1024, 1024);
     }
     HTREEITEM Next(HTREEITEM item, UINT relation) {
         return reinterpret_cast<HTREEITEM>(
@@ -104,8 +85,7 @@ public:
 
 private:
     HWND tree_;
-    HANDLE process_;
-    char* memory_;
+    RemoteMemory memory_;
 };
 
 // A control's text in another process: GetWindowTextA would give only the

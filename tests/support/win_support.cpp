@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <dlgs.h>
 
@@ -192,13 +193,15 @@ struct WindowSearch {
     const char* caption;
     HWND exclude;
     HWND found;
+    bool hiddenToo = false;
 };
 
 BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<WindowSearch*>(parameter);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || window == search->exclude || !IsWindowVisible(window)) {
+    if (owner != search->processId || window == search->exclude ||
+        (!search->hiddenToo && !IsWindowVisible(window))) {
         return TRUE;
     }
     char text[512] = {};
@@ -215,10 +218,10 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
 }
 
 HWND WaitFor(DWORD processId, const char* cls, const char* caption, DWORD timeoutMs,
-             HWND exclude = nullptr) {
+             HWND exclude = nullptr, bool hiddenToo = false) {
     DWORD start = GetTickCount();
     do {
-        WindowSearch search{processId, cls, caption, exclude, nullptr};
+        WindowSearch search{processId, cls, caption, exclude, nullptr, hiddenToo};
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
         Sleep(50);
@@ -239,6 +242,34 @@ DWORD ToolProcess::WaitForExit(DWORD timeoutMs) {
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(info_.hProcess, &code);
     return code;
+}
+
+HWND ToolProcess::WaitForCreatedWindow(DWORD timeoutMs) {
+    if (!info_.hProcess) return nullptr;
+    return WaitFor(info_.dwProcessId, "NORMAL0", nullptr, timeoutMs, nullptr, true);
+}
+
+RemoteMemory::RemoteMemory(DWORD processId)
+    : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                           processId)),
+      base_(static_cast<char*>(VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT | MEM_RESERVE,
+                                              PAGE_READWRITE))) {}
+
+RemoteMemory::~RemoteMemory() {
+    VirtualFreeEx(process_, base_, 0, MEM_RELEASE);
+    CloseHandle(process_);
+}
+
+void RemoteMemory::Write(std::size_t offset, const void* data, std::size_t size) {
+    WriteProcessMemory(process_, base_ + offset, data, size, nullptr);
+}
+
+std::string RemoteMemory::Text(std::size_t offset, std::size_t capacity) {
+    std::string text(capacity, '\0');
+    SIZE_T got = 0;
+    ReadProcessMemory(process_, base_ + offset, text.data(), capacity, &got);
+    text.resize(text.find('\0') == std::string::npos ? got : text.find('\0'));
+    return text;
 }
 
 HWND WaitForTopWindow(DWORD processId, const char* caption, DWORD timeoutMs) {
@@ -278,6 +309,44 @@ std::string ReadSetting(const std::string& file, const char* section, const char
     return value;
 }
 
+namespace {
+// ASCII case only: the second byte of a double-byte character stays as it is.
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+std::vector<std::string> ZeroList(const std::vector<char>& buffer, DWORD length) {
+    std::vector<std::string> items;
+    for (DWORD i = 0; i < length;) {
+        std::string item(&buffer[i]);
+        if (item.empty()) break;
+        i += static_cast<DWORD>(item.size()) + 1;
+        items.push_back(item);
+    }
+    return items;
+}
+}  // namespace
+
+SettingsSnapshot ReadAllSettings(const std::string& file) {
+    SettingsSnapshot snapshot;
+    std::vector<char> buffer(1 << 20);
+    const DWORD size = static_cast<DWORD>(buffer.size());
+    DWORD n = GetPrivateProfileSectionNamesA(buffer.data(), size, file.c_str());
+    for (const std::string& section : ZeroList(buffer, n)) {
+        n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, file.c_str());
+        for (const std::string& key : ZeroList(buffer, n)) {
+            char value[1024] = {};
+            GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value,
+                                     file.c_str());
+            snapshot[{Upper(section), Upper(key)}] = value;
+        }
+    }
+    return snapshot;
+}
+
 std::string StandInLauncherPath() {
     std::string tools = DistToolsFolder();  // ends with "tools\"
     return tools.substr(0, tools.size() - 6) + "dev\\Sidebin.exe";
@@ -292,16 +361,29 @@ HWND FindChildByClass(HWND parent, const char* cls, int nth) {
     return child;
 }
 
-std::string AnswerMessageBox(DWORD processId, DWORD timeoutMs) {
+MessageBoxSeen ReadAndAnswerMessageBox(DWORD processId, DWORD timeoutMs) {
+    MessageBoxSeen seen;
     HWND box = WaitForDialog(processId, nullptr, timeoutMs);
-    if (!box) return {};
-    std::string text;
+    if (!box) return seen;
+    seen.found = true;
+    seen.caption = WindowTextOf(box);
     for (HWND child = nullptr; (child = FindWindowExA(box, child, "Static", nullptr));) {
         std::string part = WindowTextOf(child);
         if (part.empty()) continue;  // the icon
-        if (!text.empty()) text += '\n';
-        text += part;
+        if (!seen.text.empty()) seen.text += '\n';
+        seen.text += part;
+    }
+    if (HWND owner = GetWindow(box, GW_OWNER)) {
+        char cls[64] = {};
+        GetClassNameA(owner, cls, sizeof cls);
+        seen.ownerClass = cls;
+        seen.ownerCaption = WindowTextOf(owner);
+        seen.ownerVisible = IsWindowVisible(owner) != FALSE;
     }
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return text;
+    return seen;
+}
+
+std::string AnswerMessageBox(DWORD processId, DWORD timeoutMs) {
+    return ReadAndAnswerMessageBox(processId, timeoutMs).text;
 }

@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "common/win32/platform_calls.h"
 
@@ -70,11 +73,32 @@ public:
     // The process's visible top-level window of class "NORMAL0", once it is
     // idle; null on timeout.
     HWND WaitForWindow(DWORD timeoutMs = 20000);
+    // The same window as soon as it is created, shown or not: while it is
+    // hidden, the tool is still in its load routine.
+    HWND WaitForCreatedWindow(DWORD timeoutMs = 20000);
     // Exit code, or STILL_ACTIVE on timeout.
     DWORD WaitForExit(DWORD timeoutMs = 20000);
     DWORD ProcessId() const { return info_.dwProcessId; }
 private:
     PROCESS_INFORMATION info_{};
+};
+
+// A page of memory in another process, for the messages of its list and
+// tree views, whose parameters are pointers.
+class RemoteMemory {
+public:
+    static constexpr std::size_t kSize = 4096;
+    explicit RemoteMemory(DWORD processId);
+    ~RemoteMemory();
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+    char* At(std::size_t offset) const { return base_ + offset; }  // in the other process
+    void Write(std::size_t offset, const void* data, std::size_t size);
+    // The text at offset, up to its terminator or `capacity` bytes.
+    std::string Text(std::size_t offset, std::size_t capacity);
+private:
+    HANDLE process_;
+    char* base_;
 };
 
 // A top-level window of another process whose caption is `caption`
@@ -104,6 +128,12 @@ bool WaitUntil(Condition condition, DWORD timeoutMs = 20000) {
 std::string ReadSetting(const std::string& file, const char* section, const char* key,
                         const char* absent = "(absent)");
 
+// Every key of every section the platform's reader finds in the file, with
+// its value, by section and key in ASCII upper case.
+using SettingName = std::pair<std::string, std::string>;  // section, key
+using SettingsSnapshot = std::map<SettingName, std::string>;
+SettingsSnapshot ReadAllSettings(const std::string& file);
+
 // The stand-in launcher the build leaves beside the programs (dev\Sidebin.exe).
 std::string StandInLauncherPath();
 
@@ -111,3 +141,15 @@ std::string StandInLauncherPath();
 // child, in order, joined by line breaks), presses its OK button and returns
 // the text; empty when none appeared within the timeout.
 std::string AnswerMessageBox(DWORD processId, DWORD timeoutMs = 20000);
+
+// The same, with what the box showed besides its text; found is false when
+// none appeared. The owner is read before OK is pressed, while it exists.
+struct MessageBoxSeen {
+    bool found = false;
+    std::string caption;
+    std::string text;
+    std::string ownerClass;
+    std::string ownerCaption;
+    bool ownerVisible = false;
+};
+MessageBoxSeen ReadAndAnswerMessageBox(DWORD processId, DWORD timeoutMs = 20000);

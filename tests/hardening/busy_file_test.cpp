@@ -1,0 +1,807 @@
+// Sidebin.ini busy or changed by another program, end to end: the real
+// programs in temporary installs, driven from this process, which holds the
+// file open without sharing (as the launcher saving it, a virus scanner or a
+// sync client do), writes it with the profile functions while a window is
+// open, or runs two fileropt windows on one file.
+//
+// After each case every key no program owns must read as before. Keys are
+// compared through the platform's profile reader, since Wine rewrites the
+// whole file on every write; where nothing may have been written, the file's
+// bytes are compared.
+//
+// A file held beyond the store's bound (2 s of tries) costs 2 s each time, so
+// every case runs its programs side by side, each in an install of its own,
+// and answers their boxes in turn.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/printable.h"
+#include "tests/support/win_support.h"
+
+namespace {
+
+constexpr DWORD kRetryBoundMs = 2000;  // how long the store tries a busy file
+
+// Control identifiers of the tools (their headers cannot be included side by
+// side: each names its own OK button IdOk).
+namespace itemprop_ids {
+constexpr WORD kName = 1000, kCommandLine = 1007, kOk = 1016;
+}
+namespace setupinfo_ids {
+constexpr WORD kRootFolder = 1000, kChoose = 1001, kDone = 1004;
+}
+namespace fileropt_ids {
+constexpr WORD kRootFolder = 1000, kList = 1004, kAdd = 1005, kRemove = 1006, kUp = 1007,
+               kDown = 1008, kOk = 1009;
+}
+
+constexpr char kFileroptTitle[] = "ファイラ　オプション";
+
+// A program as the launcher starts it: its argument, its window's title and
+// the button that closes it the normal way.
+struct ToolKind {
+    const char* exe;
+    const char* argument;
+    const char* title;
+    WORD ok;
+};
+constexpr ToolKind kItemprop7{"itemprop.exe", "7", "プロパティ", itemprop_ids::kOk};
+constexpr ToolKind kItemprop8{"itemprop.exe", "8", "プロパティ", itemprop_ids::kOk};
+constexpr ToolKind kFileropt{"fileropt.exe", "", kFileroptTitle, fileropt_ids::kOk};
+constexpr ToolKind kAddItem{"additem.exe", "", "新規アイテム追加", 0};
+
+// The open-with entries as the file holds them (each in its own quotes) and
+// as the rows and the reader show them (with the outer pair taken off).
+const std::string kViewerA = "\"C:\\Tools\\a.exe\"";
+const std::string kViewerB = "\"C:\\Tools\\b.exe\"";
+const std::string kViewerC = "\"C:\\Tools\\c.exe\"";
+
+const std::string kSettings =
+    "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
+    "[ItemPath]\r\n7=\"C:\\Windows\\notepad.exe\"\r\n8=\"C:\\Tools\\x.exe\"\r\n"
+    "[ItemName]\r\n7=\"メモ帳\"\r\n8=\"エックス\"\r\n"
+    "[ItemIcon]\r\n7=\"C:\\Windows\\system32\\shell32.dll,3\"\r\n"
+    "[ItemCommandLine]\r\n7=\"/a b\"\r\n8=\"/x\"\r\n"
+    "[ItemWorkingFolder]\r\n7=\"C:\\\"\r\n"
+    "[Filer]\r\nRootFolder=\"C:\\データ\\\"\r\n"
+    "[OpenWith]\r\n1=\"" + kViewerA + "\"\r\n2=\"" + kViewerB + "\"\r\n3=\"" + kViewerC + "\"\r\n"
+    "[Launcher]\r\nCount=3\r\ntmpAddItemNum=\"$$REBOOT\"\r\n"
+    "[Other]\r\nKeep=\" spaces kept \"\r\n";
+
+const SettingName kRootFolderKey{"FILER", "ROOTFOLDER"};
+const SettingName kHandOffKey{"LAUNCHER", "TMPADDITEMNUM"};
+SettingName NameKey(const char* item) { return {"ITEMNAME", item}; }
+SettingName CommandLineKey(const char* item) { return {"ITEMCOMMANDLINE", item}; }
+SettingName OpenWithKey(int number) { return {"OPENWITH", std::to_string(number)}; }
+
+// What a case expects of keys the tool owns: a value, or absent (nullopt).
+// Every key not named must read exactly as before.
+using Changes = std::map<SettingName, std::optional<std::string>>;
+
+// The open-with keys of `entries` replacing keys 1..`was` of the list.
+Changes OpenWithChanges(const std::vector<std::string>& entries, int was) {
+    Changes changes;
+    for (int key = 1; key <= std::max<int>(was, static_cast<int>(entries.size())); ++key) {
+        changes[OpenWithKey(key)] = key <= static_cast<int>(entries.size())
+                                        ? std::optional<std::string>(entries[key - 1])
+                                        : std::nullopt;
+    }
+    return changes;
+}
+
+void ExpectKeys(const std::string& file, const SettingsSnapshot& before, const Changes& changes) {
+    SettingsSnapshot expected = before;
+    for (const auto& [name, value] : changes) {
+        if (value) expected[name] = *value;
+        else expected.erase(name);
+    }
+    const SettingsSnapshot now = ReadAllSettings(file);
+    auto shown = [](const SettingsSnapshot& s, const SettingName& name) {
+        auto it = s.find(name);
+        return it == s.end() ? std::string("<absent>") : "[" + Printable(it->second) + "]";
+    };
+    for (const SettingsSnapshot* side : {&std::as_const(expected), &now}) {
+        for (const auto& [name, value] : *side) {
+            if (shown(expected, name) == shown(now, name)) continue;
+            if (side == &now && expected.count(name)) continue;  // told once
+            ADD_FAILURE() << "[" << name.first << "] " << Printable(name.second) << " should be "
+                          << shown(expected, name) << ", is " << shown(now, name);
+        }
+    }
+}
+
+// The file's open-with list, as the launcher reads it: keys 1.. up to the
+// first missing one. A key after that gap fails the test (an entry that fell
+// out of the list).
+std::vector<std::string> OpenWithInFile(const std::string& file) {
+    std::vector<std::string> entries;
+    bool gap = false;
+    for (int key = 1; key <= 20; ++key) {
+        std::string value = ReadSetting(file, "OpenWith", std::to_string(key).c_str(), "\n");
+        if (value == "\n") {
+            gap = true;
+        } else if (gap) {
+            ADD_FAILURE() << "[OpenWith] " << key << " lies after a gap: " << Printable(value);
+        } else {
+            entries.push_back(value);
+        }
+    }
+    return entries;
+}
+
+// Holds a file open with no sharing at all: neither reads nor writes get in.
+class FileHold {
+public:
+    explicit FileHold(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr)) {}
+    ~FileHold() { Release(); }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (Held()) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// A program in an install of its own (or a second one in the same install).
+struct Running {
+    std::unique_ptr<ToolProcess> process;
+    HWND main = nullptr;
+    DWORD Id() const { return process->ProcessId(); }
+    std::string Field(WORD id) const { return WindowTextOf(GetDlgItem(main, id)); }
+    void SetField(WORD id, const std::string& text) const {
+        SendMessageA(GetDlgItem(main, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+};
+
+// The rows of fileropt's list, through memory of its process: the list
+// view's messages carry pointers.
+class RemoteList {
+public:
+    RemoteList(HWND list, DWORD processId) : list_(list), memory_(processId) {}
+
+    std::vector<std::string> Rows() {
+        std::vector<std::string> rows;
+        LRESULT count = SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0);
+        for (int row = 0; row < count; ++row) {
+            LVITEMA request{};
+            request.iSubItem = 0;
+            request.pszText = memory_.At(1024);
+            request.cchTextMax = 1024;
+            memory_.Write(0, &request, sizeof request);
+            SendMessageA(list_, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(memory_.At(0)));
+            rows.push_back(memory_.Text(1024, 1024));
+        }
+        return rows;
+    }
+    void Select(int row) {
+        LVITEMA request{};
+        request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        request.state = LVIS_SELECTED | LVIS_FOCUSED;
+        memory_.Write(0, &request, sizeof request);
+        SendMessageA(list_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(memory_.At(0)));
+    }
+
+private:
+    HWND list_;
+    RemoteMemory memory_;
+};
+
+// One edit of the open-with list, as a user makes it.
+struct ListEdit {
+    WORD button;  // kAdd, kRemove, kUp, kDown
+    int row;      // the row selected first (-1: none)
+    std::string program = {};  // for kAdd: typed into the real file dialog
+};
+ListEdit Add(const std::string& program) { return {fileropt_ids::kAdd, -1, program}; }
+ListEdit Remove(int row) { return {fileropt_ids::kRemove, row}; }
+ListEdit Up(int row) { return {fileropt_ids::kUp, row}; }
+ListEdit Down(int row) { return {fileropt_ids::kDown, row}; }
+
+// What the window tells about an edit.
+enum class Told { Nothing, Notice, Fault };
+
+struct Fileropt : Running {
+    std::unique_ptr<RemoteList> list;
+    std::vector<std::string> Rows() const { return list->Rows(); }
+
+    // Selects the row and clicks. The click is posted: its handler may open
+    // a dialog or a box.
+    void Click(const ListEdit& edit) const {
+        if (edit.row >= 0) list->Select(edit.row);
+        PostClick(main, edit.button);
+    }
+    // For 追加, chooses the program in the real file dialog that the click
+    // opened.
+    void Choose(const ListEdit& edit) const {
+        if (edit.button != fileropt_ids::kAdd) return;
+        HWND dialog = WaitForTopWindow(Id(), "実行ファイルを選択");
+        ASSERT_NE(dialog, nullptr) << "no file dialog";
+        HWND field = FileDialogNameField(dialog);
+        ASSERT_NE(field, nullptr);
+        SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(edit.program.c_str()));
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the file dialog stays";
+    }
+    void Start(const ListEdit& edit) const {
+        Click(edit);
+        Choose(edit);
+    }
+
+    // A delete or a move that tells nothing, done when this returns: the
+    // click is sent, and the send returns once the handler has run.
+    void Do(const ListEdit& edit) const {
+        if (edit.row >= 0) list->Select(edit.row);
+        DWORD_PTR result = 0;
+        EXPECT_NE(SendMessageTimeoutA(main, WM_COMMAND, MAKEWPARAM(edit.button, BN_CLICKED),
+                                      reinterpret_cast<LPARAM>(GetDlgItem(main, edit.button)),
+                                      SMTO_NORMAL, 10000, &result),
+                  0)
+            << "the click was not handled in time (a box?)";
+    }
+
+    // The edit's end: the box it shows (answered), then the rows. A list
+    // query is answered only while the tool takes messages (in its loop or
+    // a box's), so rows that match were left by a finished handler.
+    void Finish(Told told, const std::vector<std::string>& rows, const std::string& file) const {
+        if (told != Told::Nothing) {
+            MessageBoxSeen box = ReadAndAnswerMessageBox(Id());
+            ASSERT_TRUE(box.found) << "no box";
+            EXPECT_EQ(box.caption, kFileroptTitle);
+            EXPECT_EQ(box.ownerCaption, kFileroptTitle);
+            if (told == Told::Fault) {
+                EXPECT_NE(box.text.find(file), std::string::npos) << Printable(box.text);
+            } else {
+                EXPECT_NE(box.text.find("読み込み直しました"), std::string::npos)
+                    << Printable(box.text);
+            }
+        }
+        EXPECT_TRUE(WaitUntil([&] { return Rows() == rows; }, 5000))
+            << "rows: " << Printable(Joined(Rows()));
+        if (told == Told::Nothing) {
+            EXPECT_EQ(WaitForDialog(Id(), nullptr, 300), nullptr) << "a box nobody expected";
+        }
+    }
+
+    static std::string Joined(const std::vector<std::string>& rows) {
+        std::string text;
+        for (const std::string& row : rows) text += row + " | ";
+        return text;
+    }
+};
+
+// Starts an edit in each window: every click first, then every file dialog,
+// so that the dialogs open side by side.
+void StartAll(const std::vector<std::pair<const Fileropt*, ListEdit>>& edits) {
+    for (const auto& [tool, edit] : edits) tool->Click(edit);
+    for (const auto& [tool, edit] : edits) tool->Choose(edit);
+}
+
+class BusyFileTest : public ::testing::Test {
+protected:
+    // A fresh install holding kSettings, the program copied in.
+    InstallLayout& NewInstall(const ToolKind& tool) {
+        std::string root = temp_.Path() + std::to_string(installs_.size()) + "\\";
+        installs_.push_back(std::make_unique<InstallLayout>(root));
+        InstallLayout& install = *installs_.back();
+        EXPECT_TRUE(FileExists(install.InstallTool(tool.exe))) << tool.exe << " not built";
+        WriteFileBytes(install.settingsPath, kSettings);
+        return install;
+    }
+    static std::unique_ptr<ToolProcess> Start(const InstallLayout& install, const ToolKind& tool) {
+        std::string path = install.toolsFolder + tool.exe;
+        auto process = std::make_unique<ToolProcess>(path, "\"" + path + "\" " + tool.argument);
+        EXPECT_TRUE(process->Started()) << tool.exe;
+        return process;
+    }
+    static Fileropt OpenFileropt(const InstallLayout& install) {
+        Fileropt tool;
+        tool.process = Start(install, kFileropt);
+        tool.main = tool.process->WaitForWindow();
+        EXPECT_NE(tool.main, nullptr) << "fileropt: no window";
+        tool.list = std::make_unique<RemoteList>(GetDlgItem(tool.main, fileropt_ids::kList),
+                                                 tool.Id());
+        return tool;
+    }
+    // A program for the file dialog to find (it takes existing files only).
+    std::string Program(const char* name) {
+        std::string path = temp_.Path() + name;
+        if (!FileExists(path)) WriteFileBytes(path, "MZ");
+        return path;
+    }
+    static void Close(const Running& tool, const ToolKind& kind, bool closeBox) {
+        if (closeBox || !kind.ok) {
+            PostMessageA(tool.main, WM_CLOSE, 0, 0);
+        } else {
+            PostClick(tool.main, kind.ok);
+        }
+    }
+
+    TempFolder temp_{"busy"};
+    std::vector<std::unique_ptr<InstallLayout>> installs_;
+    const SettingsSnapshot before_ = [] {
+        TempFolder scratch("busy-before");
+        WriteFileBytes(scratch.Path() + "Sidebin.ini", kSettings);
+        return ReadAllSettings(scratch.Path() + "Sidebin.ini");
+    }();
+};
+
+// ---- 1. the file held while a tool starts ----
+
+struct StartCase {
+    ToolKind tool;
+    // What the window shows once it may read: fields by identifier, and the
+    // rows of fileropt's list.
+    std::vector<std::pair<WORD, std::string>> shown;
+    std::vector<std::string> rows;
+    // What opening the window leaves of the keys the tool owns (additem
+    // removes the old hand-off), and closing it by its close box.
+    Changes afterOpen;
+};
+
+const std::vector<StartCase>& StartCases() {
+    static const std::vector<StartCase> cases = {
+        {kItemprop7,
+         {{itemprop_ids::kName, "メモ帳"}, {itemprop_ids::kCommandLine, "/a b"}},
+         {},
+         {}},
+        {kFileropt,
+         {{fileropt_ids::kRootFolder, "C:\\データ\\"}},
+         {kViewerA, kViewerB, kViewerC},
+         {}},
+        {kAddItem, {}, {}, {{kHandOffKey, std::nullopt}}},
+    };
+    return cases;
+}
+
+TEST_F(BusyFileTest, FileHeldBeyondTheBoundAtStartIsToldAndTheToolEndsWritingNothing) {
+    struct Run {
+        const StartCase* c = {};
+        InstallLayout* install = {};
+        std::unique_ptr<FileHold> hold = {};
+        std::unique_ptr<ToolProcess> process = {};
+    };
+    std::vector<Run> runs;
+    const DWORD started = GetTickCount();
+    for (const StartCase& c : StartCases()) {
+        Run run{.c = &c, .install = &NewInstall(c.tool)};
+        run.hold = std::make_unique<FileHold>(run.install->settingsPath);
+        ASSERT_TRUE(run.hold->Held());
+        run.process = Start(*run.install, c.tool);
+        runs.push_back(std::move(run));
+    }
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->tool.exe);
+        MessageBoxSeen box = ReadAndAnswerMessageBox(run.process->ProcessId());
+        ASSERT_TRUE(box.found) << "no box";
+        EXPECT_GE(GetTickCount() - started, kRetryBoundMs) << "told before the bound";
+        EXPECT_NE(box.text.find(run.install->settingsPath), std::string::npos)
+            << Printable(box.text);
+        EXPECT_EQ(box.caption, run.c->tool.title);
+        EXPECT_EQ(box.ownerClass, "NORMAL0");
+        EXPECT_EQ(box.ownerCaption, run.c->tool.title);
+        EXPECT_FALSE(box.ownerVisible);
+        // The main window is never shown: the tool ends from the box.
+        bool shown = false;
+        WaitUntil([&] {
+            shown = shown || run.process->WaitForWindow(0) != nullptr;
+            return run.process->WaitForExit(0) != STILL_ACTIVE;
+        });
+        EXPECT_FALSE(shown) << "the window was shown";
+        EXPECT_EQ(run.process->WaitForExit(), 0u);
+        run.hold->Release();
+        EXPECT_EQ(ReadFileBytes(run.install->settingsPath), kSettings) << "the file changed";
+    }
+}
+
+TEST_F(BusyFileTest, FileHeldBrieflyAtStartIsWaitedForAndTheRealValuesShown) {
+    struct Run {
+        const StartCase* c = {};
+        InstallLayout* install = {};
+        std::unique_ptr<FileHold> hold = {};
+        Running tool = {};
+    };
+    std::vector<Run> runs;
+    for (const StartCase& c : StartCases()) {
+        Run run{.c = &c, .install = &NewInstall(c.tool)};
+        run.hold = std::make_unique<FileHold>(run.install->settingsPath);
+        ASSERT_TRUE(run.hold->Held());
+        run.tool.process = Start(*run.install, c.tool);
+        runs.push_back(std::move(run));
+    }
+    // Each tool is in its load routine, on the held file; 400 ms later it
+    // still waits there, and then the file is let go.
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->tool.exe);
+        EXPECT_NE(run.tool.process->WaitForCreatedWindow(), nullptr);
+    }
+    Sleep(400);
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->tool.exe);
+        EXPECT_EQ(run.tool.process->WaitForWindow(0), nullptr) << "shown while the file was held";
+        run.hold->Release();
+    }
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->tool.exe);
+        run.tool.main = run.tool.process->WaitForWindow();
+        ASSERT_NE(run.tool.main, nullptr) << "no window";
+        EXPECT_EQ(WaitForDialog(run.tool.Id(), nullptr, 0), nullptr) << "a box";
+        for (const auto& [id, text] : run.c->shown) EXPECT_EQ(run.tool.Field(id), text) << id;
+        if (!run.c->rows.empty()) {
+            RemoteList list(GetDlgItem(run.tool.main, fileropt_ids::kList), run.tool.Id());
+            EXPECT_EQ(list.Rows(), run.c->rows);
+        }
+        ExpectKeys(run.install->settingsPath, before_, run.c->afterOpen);
+        Close(run.tool, run.c->tool, true);
+    }
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->tool.exe);
+        EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
+        ExpectKeys(run.install->settingsPath, before_, run.c->afterOpen);
+    }
+}
+
+// ---- 2. the file held while the open-with list is edited ----
+
+TEST_F(BusyFileTest, ListEditWhileTheFileIsHeldIsToldAndChangesNeitherRowsNorFile) {
+    const std::vector<std::string> rows = {kViewerA, kViewerB, kViewerC};
+    const std::string later = Program("later.exe");
+    struct Run {
+        ListEdit edit = {};
+        InstallLayout* install = nullptr;
+        Fileropt tool = {};
+        std::unique_ptr<FileHold> hold = {};
+    };
+    std::vector<Run> runs;
+    for (const ListEdit& edit : {Remove(0), Up(2), Down(0), Add(Program("held.exe"))}) {
+        runs.push_back({.edit = edit, .install = &NewInstall(kFileropt)});
+    }
+    for (Run& run : runs) run.tool = OpenFileropt(*run.install);
+    // Every edit is started on its held file first, so that the bounds run
+    // out side by side.
+    std::vector<std::pair<const Fileropt*, ListEdit>> edits;
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.edit.button);
+        ASSERT_NE(run.tool.main, nullptr);
+        run.hold = std::make_unique<FileHold>(run.install->settingsPath);
+        ASSERT_TRUE(run.hold->Held());
+        edits.push_back({&run.tool, run.edit});
+    }
+    StartAll(edits);
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.edit.button);
+        run.tool.Finish(Told::Fault, rows, run.install->settingsPath);
+        run.hold->Release();
+        EXPECT_EQ(ReadFileBytes(run.install->settingsPath), kSettings) << "the file changed";
+    }
+    // Once the file is free, an add goes after the last entry: the held
+    // click neither emptied the list nor made the next add start over.
+    const std::string added = "\"" + later + "\"";
+    edits.clear();
+    for (Run& run : runs) edits.push_back({&run.tool, Add(later)});
+    StartAll(edits);
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.edit.button);
+        run.tool.Finish(Told::Nothing, {kViewerA, kViewerB, kViewerC, added},
+                        run.install->settingsPath);
+        Close(run.tool, kFileropt, false);
+        EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
+        ExpectKeys(run.install->settingsPath, before_, {{OpenWithKey(4), added}});
+    }
+}
+
+// ---- 3. two fileropt windows on one file ----
+
+struct TwoEditorsCase {
+    const char* name;
+    ListEdit first;   // in window A
+    ListEdit second;  // then in window B, whose rows are still those from before A's edit
+    Told told;        // what B tells
+    std::vector<std::string> list;  // the file's list afterwards
+    std::vector<std::string> rows;  // B's rows afterwards, when not the file's list
+};
+
+// Window A edits the list, then window B, whose rows are still the file's
+// list from before A's edit. Afterwards the file's list is as expected, with
+// no gap, and B's rows show the file's list unless B's own edit stood.
+class TwoEditorsTest : public BusyFileTest {
+protected:
+    const std::string x = "\"" + Program("x.exe") + "\"";
+    const std::string y = "\"" + Program("y.exe") + "\"";
+    const std::string a = kViewerA, b = kViewerB, c = kViewerC;
+    static std::string Unquoted(const std::string& entry) {
+        return entry.substr(1, entry.size() - 2);
+    }
+
+    void RunAll(const std::vector<TwoEditorsCase>& cases) {
+        struct Run {
+            const TwoEditorsCase* c = {};
+            InstallLayout* install = {};
+            Fileropt first = {}, second = {};
+        };
+        std::vector<Run> runs;
+        for (const TwoEditorsCase& each : cases) {
+            runs.push_back({.c = &each, .install = &NewInstall(kFileropt)});
+        }
+        for (Run& run : runs) {
+            run.first = OpenFileropt(*run.install);
+            run.second = OpenFileropt(*run.install);
+        }
+        // A's edits, the adds' dialogs side by side; each is finished once
+        // it is done (a sent click), or once a list query is answered after
+        // its dialog has gone.
+        std::vector<std::pair<const Fileropt*, ListEdit>> adds;
+        for (Run& run : runs) {
+            ASSERT_NE(run.first.main, nullptr);
+            ASSERT_NE(run.second.main, nullptr);
+            if (run.c->first.button == fileropt_ids::kAdd) adds.push_back({&run.first, run.c->first});
+        }
+        StartAll(adds);
+        std::vector<std::string> bytes;
+        for (Run& run : runs) {
+            SCOPED_TRACE(run.c->name);
+            if (run.c->first.button != fileropt_ids::kAdd) run.first.Do(run.c->first);
+            EXPECT_EQ(run.first.Rows(), OpenWithInFile(run.install->settingsPath)) << "A's rows";
+            EXPECT_EQ(WaitForDialog(run.first.Id(), nullptr, 0), nullptr) << "A told something";
+            bytes.push_back(ReadFileBytes(run.install->settingsPath));
+        }
+        std::vector<std::pair<const Fileropt*, ListEdit>> seconds;
+        for (Run& run : runs) seconds.push_back({&run.second, run.c->second});
+        StartAll(seconds);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            Run& run = runs[i];
+            SCOPED_TRACE(run.c->name);
+            const std::string& file = run.install->settingsPath;
+            run.second.Finish(run.c->told, run.c->rows.empty() ? run.c->list : run.c->rows, file);
+            EXPECT_EQ(OpenWithInFile(file), run.c->list);
+            // A reload writes nothing.
+            if (run.c->told == Told::Notice) {
+                EXPECT_EQ(ReadFileBytes(file), bytes[i]);
+            }
+            for (Fileropt* tool : {&run.first, &run.second}) {
+                Close(*tool, kFileropt, false);
+                EXPECT_EQ(tool->process->WaitForExit(), 0u);
+            }
+            ExpectKeys(file, before_, OpenWithChanges(run.c->list, 3));
+        }
+    }
+};
+
+// An add goes after the file's last entry, wherever B's rows end; the rows
+// are then read afresh without a word.
+TEST_F(TwoEditorsTest, AddGoesAfterTheFilesLastEntry) {
+    RunAll({
+        {"both add", Add(Unquoted(x)), Add(Unquoted(y)), Told::Nothing, {a, b, c, x, y}, {}},
+        {"A deletes, B adds", Remove(0), Add(Unquoted(y)), Told::Nothing, {b, c, y}, {}},
+        // The two entries B swaps are what its rows show: the swap stands.
+        {"A adds, B moves down", Add(Unquoted(x)), Down(0), Told::Nothing, {b, a, c, x},
+         {b, a, c}},
+    });
+}
+
+// A delete or a move whose rows no longer match the file writes nothing,
+// reloads the rows and says so.
+TEST_F(TwoEditorsTest, EditOnStaleRowsReloadsThemAndTells) {
+    RunAll({
+        {"A adds, B deletes", Add(Unquoted(x)), Remove(0), Told::Notice, {a, b, c, x}, {}},
+        {"A deletes the last, B moves it up", Remove(2), Up(2), Told::Notice, {a, b}, {}},
+        {"A moves, B deletes", Up(1), Remove(0), Told::Notice, {b, a, c}, {}},
+        {"both delete the first", Remove(0), Remove(0), Told::Notice, {b, c}, {}},
+    });
+}
+
+// ---- 4. another program changes a value while the window is open ----
+
+struct ChangedMeanwhileCase {
+    const char* name;
+    ToolKind tool;
+    // The other program's write (a null value removes the key).
+    const char* section;
+    const char* key;
+    const char* otherValue;
+    // The user's edit of a field (id 0: none).
+    WORD field;
+    std::string typed;
+    bool closeBox;  // the close box rather than OK
+    Changes expected;
+};
+
+TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt) {
+    using namespace itemprop_ids;
+    const WORD root = fileropt_ids::kRootFolder;
+    const std::vector<ChangedMeanwhileCase> cases = {
+        {"fileropt, folder changed", kFileropt, "Filer", "RootFolder", "D:\\他\\", 0, "", false,
+         {{kRootFolderKey, "D:\\他\\"}}},
+        {"fileropt, folder removed", kFileropt, "Filer", "RootFolder", nullptr, 0, "", true,
+         {{kRootFolderKey, std::nullopt}}},
+        {"fileropt, folder changed by both", kFileropt, "Filer", "RootFolder", "D:\\他\\", root,
+         "E:\\自分\\", false, {{kRootFolderKey, "E:\\自分\\"}}},
+        {"fileropt, another key changed", kFileropt, "Other", "Keep", "別", 0, "", true,
+         {{{"OTHER", "KEEP"}, "別"}}},
+        {"itemprop, name changed", kItemprop7, "ItemName", "7", "他の名前", 0, "", true,
+         {{NameKey("7"), "他の名前"}}},
+        {"itemprop, command line changed", kItemprop7, "ItemCommandLine", "7", "/other", 0, "",
+         false, {{CommandLineKey("7"), "/other"}}},
+        {"itemprop, name removed", kItemprop7, "ItemName", "7", nullptr, 0, "", false,
+         {{NameKey("7"), std::nullopt}}},
+        {"itemprop, name changed by both", kItemprop7, "ItemName", "7", "他の名前", kName,
+         "自分の名前", true, {{NameKey("7"), "自分の名前"}}},
+        {"itemprop, the user's name, the other's command line", kItemprop8, "ItemCommandLine",
+         "8", "/other", kName, "ノート", false,
+         {{NameKey("8"), "ノート"}, {CommandLineKey("8"), "/other"}}},
+        {"itemprop, another item changed", kItemprop7, "ItemName", "8", "別", kCommandLine,
+         "/new", true, {{NameKey("8"), "別"}, {CommandLineKey("7"), "/new"}}},
+    };
+    struct Run {
+        const ChangedMeanwhileCase* c = {};
+        InstallLayout* install = {};
+        Running tool = {};
+    };
+    std::vector<Run> runs;
+    for (const ChangedMeanwhileCase& c : cases) {
+        runs.push_back({.c = &c, .install = &NewInstall(c.tool)});
+    }
+    for (Run& run : runs) run.tool.process = Start(*run.install, run.c->tool);
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->name);
+        const ChangedMeanwhileCase& c = *run.c;
+        run.tool.main = run.tool.process->WaitForWindow();
+        ASSERT_NE(run.tool.main, nullptr);
+        std::string quoted = c.otherValue ? "\"" + std::string(c.otherValue) + "\"" : "";
+        ASSERT_TRUE(WritePrivateProfileStringA(c.section, c.key,
+                                               c.otherValue ? quoted.c_str() : nullptr,
+                                               run.install->settingsPath.c_str()));
+        if (c.field) run.tool.SetField(c.field, c.typed);
+        Close(run.tool, c.tool, c.closeBox);
+    }
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->name);
+        EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
+        EXPECT_EQ(WaitForDialog(run.tool.Id(), nullptr, 0), nullptr) << "a box";
+        ExpectKeys(run.install->settingsPath, before_, run.c->expected);
+    }
+}
+
+// ---- 5. the file held while the window closes ----
+
+struct FailedCloseCase {
+    const char* name;
+    ToolKind tool;
+    std::vector<std::pair<WORD, std::string>> typed;
+    const char* lost;  // what the box says was not saved (null: the user changed nothing)
+    bool closeBox;
+};
+
+TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
+    using namespace itemprop_ids;
+    const std::vector<FailedCloseCase> cases = {
+        {"itemprop, name", kItemprop7, {{kName, "ノート"}}, "表示名", false},
+        {"itemprop, command line", kItemprop7, {{kCommandLine, "/new"}}, "コマンドライン", true},
+        {"itemprop, both", kItemprop7, {{kName, "ノート"}, {kCommandLine, "/new"}},
+         "表示名とコマンドライン", false},
+        {"itemprop, untouched", kItemprop7, {}, nullptr, true},
+        {"fileropt, folder", kFileropt, {{fileropt_ids::kRootFolder, "E:\\自分\\"}},
+         "初期表示フォルダ", true},
+        {"fileropt, untouched", kFileropt, {}, nullptr, false},
+    };
+    struct Run {
+        const FailedCloseCase* c = {};
+        InstallLayout* install = {};
+        Running tool = {};
+        std::unique_ptr<FileHold> hold = {};
+    };
+    std::vector<Run> runs;
+    for (const FailedCloseCase& c : cases) {
+        runs.push_back({.c = &c, .install = &NewInstall(c.tool)});
+    }
+    for (Run& run : runs) run.tool.process = Start(*run.install, run.c->tool);
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->name);
+        run.tool.main = run.tool.process->WaitForWindow();
+        ASSERT_NE(run.tool.main, nullptr);
+        for (const auto& [id, text] : run.c->typed) run.tool.SetField(id, text);
+        run.hold = std::make_unique<FileHold>(run.install->settingsPath);
+        ASSERT_TRUE(run.hold->Held());
+        Close(run.tool, run.c->tool, run.c->closeBox);
+    }
+    for (Run& run : runs) {
+        SCOPED_TRACE(run.c->name);
+        MessageBoxSeen box = ReadAndAnswerMessageBox(run.tool.Id());
+        ASSERT_TRUE(box.found) << "no box";
+        EXPECT_EQ(box.caption, run.c->tool.title);
+        EXPECT_NE(box.text.find(run.install->settingsPath), std::string::npos)
+            << Printable(box.text);
+        if (run.c->lost) {
+            EXPECT_NE(box.text.find(std::string(run.c->lost) + "は保存されていません"),
+                      std::string::npos)
+                << Printable(box.text);
+        } else {
+            EXPECT_EQ(box.text.find("保存されていません"), std::string::npos)
+                << Printable(box.text);
+        }
+        EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
+        run.hold->Release();
+        EXPECT_EQ(ReadFileBytes(run.install->settingsPath), kSettings) << "the file changed";
+    }
+}
+
+// ---- 6. setupinfo: the folder chosen while the file is held ----
+
+// setupinfo reads nothing at start; the folder it writes on 選択 is told
+// when the file does not take it, and setup cannot be finished without it.
+TEST_F(BusyFileTest, SetupFolderThatCannotBeWrittenIsToldAndDoneStaysDisabled) {
+    // A folder of the desktop, the root of the picker's tree, that its
+    // type-ahead search finds by name (only this test makes it).
+    char desktop[MAX_PATH] = {};
+    SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
+    const std::string picked = std::string(desktop) + "\\zzbusy-pick";
+    MakeFolders(picked);
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() { RemoveDirectoryA(path.c_str()); }
+    } removeAtEnd{picked};
+    constexpr ToolKind kSetup{"setupinfo.exe", "1.00F", "初期設定", setupinfo_ids::kDone};
+    InstallLayout& install = NewInstall(kSetup);
+    FileHold hold(install.settingsPath);
+    ASSERT_TRUE(hold.Held());
+    Running tool{Start(install, kSetup)};
+    tool.main = tool.process->WaitForWindow();
+    ASSERT_NE(tool.main, nullptr);
+    EXPECT_EQ(WaitForDialog(tool.Id(), nullptr, 0), nullptr) << "a box at start";
+
+    auto choose = [&] {
+        PostClick(tool.main, setupinfo_ids::kChoose);
+        HWND picker = WaitForDialog(tool.Id());
+        ASSERT_NE(picker, nullptr);
+        HWND tree = FindChildByClass(picker, "SysTreeView32");
+        ASSERT_NE(tree, nullptr);
+        LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, root);
+        for (char c : std::string("zzbusy-pick")) {
+            SendMessageA(tree, WM_CHAR, static_cast<unsigned char>(c), 1);
+        }
+        ASSERT_NE(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), root);
+        PostClick(picker, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(picker); }));
+    };
+    choose();
+    MessageBoxSeen box = ReadAndAnswerMessageBox(tool.Id());
+    ASSERT_TRUE(box.found) << "no box";
+    EXPECT_EQ(box.caption, kSetup.title);
+    EXPECT_NE(box.text.find(install.settingsPath), std::string::npos) << Printable(box.text);
+    EXPECT_NE(box.text.find("初期表示フォルダは保存されていません"), std::string::npos)
+        << Printable(box.text);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(tool.main) != FALSE; }));
+    EXPECT_EQ(tool.Field(setupinfo_ids::kRootFolder), "");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tool.main, setupinfo_ids::kDone)));
+    hold.Release();
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), kSettings) << "the file changed";
+
+    // Once the file is free the same choice is stored, and setup may end.
+    choose();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return IsWindowEnabled(GetDlgItem(tool.main, setupinfo_ids::kDone)) != FALSE; }));
+    EXPECT_EQ(tool.Field(setupinfo_ids::kRootFolder), picked + "\\");
+    Close(tool, kSetup, false);
+    EXPECT_EQ(tool.process->WaitForExit(), 0u);
+    ExpectKeys(install.settingsPath, before_, {{kRootFolderKey, picked + "\\"}});
+}
+
+}  // namespace
