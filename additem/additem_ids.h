@@ -2,6 +2,10 @@
 // The controls of the new-item wizard, in creation order.
 #include <windows.h>
 
+// In a namespace of the tool's own, so that a test can name the controls of
+// several tools side by side (each has its IdOk); the tool's own files name
+// them plainly through the directive below.
+namespace additem_ids {
 enum AdditemControl : WORD {
     IdKindList = 1000,   // drop-down list of the item kinds
     IdFileGroup = 1001,  // group box around the path and the two pickers
@@ -12,3 +16,5 @@ enum AdditemControl : WORD {
     IdKindLabel = 1006,
     IdCancel = 1007,     // "キャンセル"
 };
+}  // namespace additem_ids
+using namespace additem_ids;

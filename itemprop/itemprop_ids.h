@@ -2,6 +2,10 @@
 // The controls of the property window, in creation order.
 #include <windows.h>
 
+// In a namespace of the tool's own, so that a test can name the controls of
+// several tools side by side (each has its IdOk); the tool's own files name
+// them plainly through the directive below.
+namespace itemprop_ids {
 enum ItempropControl : WORD {
     IdNameField = 1000,
     IdNameDefault = 1001,
@@ -21,3 +25,5 @@ enum ItempropControl : WORD {
     IdWorkingFolderClear = 1015,
     IdOk = 1016,
 };
+}  // namespace itemprop_ids
+using namespace itemprop_ids;

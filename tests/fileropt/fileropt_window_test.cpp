@@ -23,12 +23,6 @@ namespace {
 
 constexpr char kAbsent[] = "<absent>";
 
-std::string ReadSetting(const std::string& file, const char* section, const char* key) {
-    char value[1024] = {};
-    GetPrivateProfileStringA(section, key, kAbsent, value, sizeof value, file.c_str());
-    return value;
-}
-
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 std::vector<std::string> Rows() {
@@ -162,7 +156,7 @@ protected:
         EndToolWindow();
     }
     std::string Setting(const char* section, const char* key) {
-        return ReadSetting(install_.settingsPath, section, key);
+        return ReadSetting(install_.settingsPath, section, key, kAbsent);
     }
 
     TempFolder temp_{"fileropt"};

@@ -27,24 +27,14 @@
 #include <vector>
 
 #include "tests/support/printable.h"
+#include "fileropt/fileropt_ids.h"
+#include "itemprop/itemprop_ids.h"
+#include "setupinfo/setupinfo_ids.h"
 #include "tests/support/win_support.h"
 
 namespace {
 
 constexpr DWORD kRetryBoundMs = 2000;  // how long the store tries a busy file
-
-// Control identifiers of the tools (their headers cannot be included side by
-// side: each names its own OK button IdOk).
-namespace itemprop_ids {
-constexpr WORD kName = 1000, kCommandLine = 1007, kOk = 1016;
-}
-namespace setupinfo_ids {
-constexpr WORD kRootFolder = 1000, kChoose = 1001, kDone = 1004;
-}
-namespace fileropt_ids {
-constexpr WORD kRootFolder = 1000, kList = 1004, kAdd = 1005, kRemove = 1006, kUp = 1007,
-               kDown = 1008, kOk = 1009;
-}
 
 constexpr char kFileroptTitle[] = "ファイラ　オプション";
 
@@ -56,9 +46,9 @@ struct ToolKind {
     const char* title;
     WORD ok;
 };
-constexpr ToolKind kItemprop7{"itemprop.exe", "7", "プロパティ", itemprop_ids::kOk};
-constexpr ToolKind kItemprop8{"itemprop.exe", "8", "プロパティ", itemprop_ids::kOk};
-constexpr ToolKind kFileropt{"fileropt.exe", "", kFileroptTitle, fileropt_ids::kOk};
+constexpr ToolKind kItemprop7{"itemprop.exe", "7", "プロパティ", itemprop_ids::IdOk};
+constexpr ToolKind kItemprop8{"itemprop.exe", "8", "プロパティ", itemprop_ids::IdOk};
+constexpr ToolKind kFileropt{"fileropt.exe", "", kFileroptTitle, fileropt_ids::IdOk};
 constexpr ToolKind kAddItem{"additem.exe", "", "新規アイテム追加", 0};
 
 // The open-with entries as the file holds them (each in its own quotes) and
@@ -205,14 +195,14 @@ private:
 
 // One edit of the open-with list, as a user makes it.
 struct ListEdit {
-    WORD button;  // kAdd, kRemove, kUp, kDown
+    WORD button;  // IdAddProgram, IdRemoveEntry, IdMoveUp, IdMoveDown
     int row;      // the row selected first (-1: none)
-    std::string program = {};  // for kAdd: typed into the real file dialog
+    std::string program = {};  // for IdAddProgram: typed into the real file dialog
 };
-ListEdit Add(const std::string& program) { return {fileropt_ids::kAdd, -1, program}; }
-ListEdit Remove(int row) { return {fileropt_ids::kRemove, row}; }
-ListEdit Up(int row) { return {fileropt_ids::kUp, row}; }
-ListEdit Down(int row) { return {fileropt_ids::kDown, row}; }
+ListEdit Add(const std::string& program) { return {fileropt_ids::IdAddProgram, -1, program}; }
+ListEdit Remove(int row) { return {fileropt_ids::IdRemoveEntry, row}; }
+ListEdit Up(int row) { return {fileropt_ids::IdMoveUp, row}; }
+ListEdit Down(int row) { return {fileropt_ids::IdMoveDown, row}; }
 
 // What the window tells about an edit.
 enum class Told { Nothing, Notice, Fault };
@@ -230,7 +220,7 @@ struct Fileropt : Running {
     // For 追加, chooses the program in the real file dialog that the click
     // opened.
     void Choose(const ListEdit& edit) const {
-        if (edit.button != fileropt_ids::kAdd) return;
+        if (edit.button != fileropt_ids::IdAddProgram) return;
         HWND dialog = WaitForTopWindow(Id(), "実行ファイルを選択");
         ASSERT_NE(dialog, nullptr) << "no file dialog";
         HWND field = FileDialogNameField(dialog);
@@ -316,7 +306,7 @@ protected:
         tool.process = Start(install, kFileropt);
         tool.main = tool.process->WaitForWindow();
         EXPECT_NE(tool.main, nullptr) << "fileropt: no window";
-        tool.list = std::make_unique<RemoteList>(GetDlgItem(tool.main, fileropt_ids::kList),
+        tool.list = std::make_unique<RemoteList>(GetDlgItem(tool.main, fileropt_ids::IdOpenWithList),
                                                  tool.Id());
         return tool;
     }
@@ -359,11 +349,11 @@ struct StartCase {
 const std::vector<StartCase>& StartCases() {
     static const std::vector<StartCase> cases = {
         {kItemprop7,
-         {{itemprop_ids::kName, "メモ帳"}, {itemprop_ids::kCommandLine, "/a b"}},
+         {{itemprop_ids::IdNameField, "メモ帳"}, {itemprop_ids::IdCommandLine, "/a b"}},
          {},
          {}},
         {kFileropt,
-         {{fileropt_ids::kRootFolder, "C:\\データ\\"}},
+         {{fileropt_ids::IdRootFolder, "C:\\データ\\"}},
          {kViewerA, kViewerB, kViewerC},
          {}},
         {kAddItem, {}, {}, {{kHandOffKey, std::nullopt}}},
@@ -445,7 +435,7 @@ TEST_F(BusyFileTest, FileHeldBrieflyAtStartIsWaitedForAndTheRealValuesShown) {
         EXPECT_EQ(WaitForDialog(run.tool.Id(), nullptr, 0), nullptr) << "a box";
         for (const auto& [id, text] : run.c->shown) EXPECT_EQ(run.tool.Field(id), text) << id;
         if (!run.c->rows.empty()) {
-            RemoteList list(GetDlgItem(run.tool.main, fileropt_ids::kList), run.tool.Id());
+            RemoteList list(GetDlgItem(run.tool.main, fileropt_ids::IdOpenWithList), run.tool.Id());
             EXPECT_EQ(list.Rows(), run.c->rows);
         }
         ExpectKeys(run.install->settingsPath, before_, run.c->afterOpen);
@@ -551,13 +541,13 @@ protected:
         for (Run& run : runs) {
             ASSERT_NE(run.first.main, nullptr);
             ASSERT_NE(run.second.main, nullptr);
-            if (run.c->first.button == fileropt_ids::kAdd) adds.push_back({&run.first, run.c->first});
+            if (run.c->first.button == fileropt_ids::IdAddProgram) adds.push_back({&run.first, run.c->first});
         }
         StartAll(adds);
         std::vector<std::string> bytes;
         for (Run& run : runs) {
             SCOPED_TRACE(run.c->name);
-            if (run.c->first.button != fileropt_ids::kAdd) run.first.Do(run.c->first);
+            if (run.c->first.button != fileropt_ids::IdAddProgram) run.first.Do(run.c->first);
             EXPECT_EQ(run.first.Rows(), OpenWithInFile(run.install->settingsPath)) << "A's rows";
             EXPECT_EQ(WaitForDialog(run.first.Id(), nullptr, 0), nullptr) << "A told something";
             bytes.push_back(ReadFileBytes(run.install->settingsPath));
@@ -624,8 +614,7 @@ struct ChangedMeanwhileCase {
 };
 
 TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt) {
-    using namespace itemprop_ids;
-    const WORD root = fileropt_ids::kRootFolder;
+    const WORD root = fileropt_ids::IdRootFolder;
     const std::vector<ChangedMeanwhileCase> cases = {
         {"fileropt, folder changed", kFileropt, "Filer", "RootFolder", "D:\\他\\", 0, "", false,
          {{kRootFolderKey, "D:\\他\\"}}},
@@ -641,12 +630,12 @@ TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt
          false, {{CommandLineKey("7"), "/other"}}},
         {"itemprop, name removed", kItemprop7, "ItemName", "7", nullptr, 0, "", false,
          {{NameKey("7"), std::nullopt}}},
-        {"itemprop, name changed by both", kItemprop7, "ItemName", "7", "他の名前", kName,
+        {"itemprop, name changed by both", kItemprop7, "ItemName", "7", "他の名前", IdNameField,
          "自分の名前", true, {{NameKey("7"), "自分の名前"}}},
         {"itemprop, the user's name, the other's command line", kItemprop8, "ItemCommandLine",
-         "8", "/other", kName, "ノート", false,
+         "8", "/other", IdNameField, "ノート", false,
          {{NameKey("8"), "ノート"}, {CommandLineKey("8"), "/other"}}},
-        {"itemprop, another item changed", kItemprop7, "ItemName", "8", "別", kCommandLine,
+        {"itemprop, another item changed", kItemprop7, "ItemName", "8", "別", IdCommandLine,
          "/new", true, {{NameKey("8"), "別"}, {CommandLineKey("7"), "/new"}}},
     };
     struct Run {
@@ -690,14 +679,13 @@ struct FailedCloseCase {
 };
 
 TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
-    using namespace itemprop_ids;
     const std::vector<FailedCloseCase> cases = {
-        {"itemprop, name", kItemprop7, {{kName, "ノート"}}, "表示名", false},
-        {"itemprop, command line", kItemprop7, {{kCommandLine, "/new"}}, "コマンドライン", true},
-        {"itemprop, both", kItemprop7, {{kName, "ノート"}, {kCommandLine, "/new"}},
+        {"itemprop, name", kItemprop7, {{IdNameField, "ノート"}}, "表示名", false},
+        {"itemprop, command line", kItemprop7, {{IdCommandLine, "/new"}}, "コマンドライン", true},
+        {"itemprop, both", kItemprop7, {{IdNameField, "ノート"}, {IdCommandLine, "/new"}},
          "表示名とコマンドライン", false},
         {"itemprop, untouched", kItemprop7, {}, nullptr, true},
-        {"fileropt, folder", kFileropt, {{fileropt_ids::kRootFolder, "E:\\自分\\"}},
+        {"fileropt, folder", kFileropt, {{fileropt_ids::IdRootFolder, "E:\\自分\\"}},
          "初期表示フォルダ", true},
         {"fileropt, untouched", kFileropt, {}, nullptr, false},
     };
@@ -757,7 +745,7 @@ TEST_F(BusyFileTest, SetupFolderThatCannotBeWrittenIsToldAndDoneStaysDisabled) {
         std::string path;
         ~RemoveAtEnd() { RemoveDirectoryA(path.c_str()); }
     } removeAtEnd{picked};
-    constexpr ToolKind kSetup{"setupinfo.exe", "1.00F", "初期設定", setupinfo_ids::kDone};
+    constexpr ToolKind kSetup{"setupinfo.exe", "1.00F", "初期設定", setupinfo_ids::IdDone};
     InstallLayout& install = NewInstall(kSetup);
     FileHold hold(install.settingsPath);
     ASSERT_TRUE(hold.Held());
@@ -767,7 +755,7 @@ TEST_F(BusyFileTest, SetupFolderThatCannotBeWrittenIsToldAndDoneStaysDisabled) {
     EXPECT_EQ(WaitForDialog(tool.Id(), nullptr, 0), nullptr) << "a box at start";
 
     auto choose = [&] {
-        PostClick(tool.main, setupinfo_ids::kChoose);
+        PostClick(tool.main, setupinfo_ids::IdChoose);
         HWND picker = WaitForDialog(tool.Id());
         ASSERT_NE(picker, nullptr);
         HWND tree = FindChildByClass(picker, "SysTreeView32");
@@ -789,16 +777,16 @@ TEST_F(BusyFileTest, SetupFolderThatCannotBeWrittenIsToldAndDoneStaysDisabled) {
     EXPECT_NE(box.text.find("初期表示フォルダは保存されていません"), std::string::npos)
         << Printable(box.text);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(tool.main) != FALSE; }));
-    EXPECT_EQ(tool.Field(setupinfo_ids::kRootFolder), "");
-    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tool.main, setupinfo_ids::kDone)));
+    EXPECT_EQ(tool.Field(setupinfo_ids::IdRootFolder), "");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(tool.main, setupinfo_ids::IdDone)));
     hold.Release();
     EXPECT_EQ(ReadFileBytes(install.settingsPath), kSettings) << "the file changed";
 
     // Once the file is free the same choice is stored, and setup may end.
     choose();
     ASSERT_TRUE(WaitUntil(
-        [&] { return IsWindowEnabled(GetDlgItem(tool.main, setupinfo_ids::kDone)) != FALSE; }));
-    EXPECT_EQ(tool.Field(setupinfo_ids::kRootFolder), picked + "\\");
+        [&] { return IsWindowEnabled(GetDlgItem(tool.main, setupinfo_ids::IdDone)) != FALSE; }));
+    EXPECT_EQ(tool.Field(setupinfo_ids::IdRootFolder), picked + "\\");
     Close(tool, kSetup, false);
     EXPECT_EQ(tool.process->WaitForExit(), 0u);
     ExpectKeys(install.settingsPath, before_, {{kRootFolderKey, picked + "\\"}});

@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "itemprop/itemprop_ids.h"
 #include "tests/support/win_support.h"
 
 namespace {
 
-constexpr WORD kNameField = 1000;
-constexpr WORD kWorkingFolderField = 1010;
-constexpr WORD kWorkingFolderChoose = 1011;
-constexpr WORD kOk = 1016;
 
 // The settings file as the profile functions leave it after their writes:
 // Wine writes the whole file again, one line per key, CRLF line ends.
@@ -88,13 +85,9 @@ private:
     RemoteMemory memory_;
 };
 
-// A control's text in another process: GetWindowTextA would give only the
-// window name the system keeps, not the edit's contents.
-std::string FieldText(HWND window, WORD id) {
-    char text[1024] = {};
-    SendMessageA(GetDlgItem(window, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
-}
+// A control's text in another process (WindowTextOf sends WM_GETTEXT:
+// GetWindowTextA would give only the window name the system keeps).
+std::string FieldText(HWND window, WORD id) { return WindowTextOf(GetDlgItem(window, id)); }
 
 class ItempropProgramTest : public ::testing::Test {
 protected:
@@ -126,10 +119,10 @@ TEST_F(ItempropProgramTest, EditedNameIsSavedByOkAndTheToolExitsWithZero) {
     HWND window = tool.WaitForWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(WindowTextOf(window), "プロパティ");
-    HWND name = GetDlgItem(window, kNameField);
-    EXPECT_EQ(FieldText(window, kNameField), "メモ帳");
+    HWND name = GetDlgItem(window, IdNameField);
+    EXPECT_EQ(FieldText(window, IdNameField), "メモ帳");
     SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("ノート"));
-    SendMessageA(GetDlgItem(window, kOk), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(window, IdOk), BM_CLICK, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
     const std::string expected =
         "[Window]\r\n"
@@ -149,7 +142,7 @@ TEST_F(ItempropProgramTest, CloseBoxSavesLikeOk) {
     HWND window = tool.WaitForWindow();
     ASSERT_NE(window, nullptr);
     // The name back to the default name ("notepad", ignoring case) removes it.
-    SendMessageA(GetDlgItem(window, kNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("NotePad"));
+    SendMessageA(GetDlgItem(window, IdNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("NotePad"));
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
     const std::string expected =
@@ -173,8 +166,8 @@ TEST_F(ItempropProgramTest, WorkingFolderFromTheRealFolderBrowser) {
     ToolProcess tool(exe, "\"" + exe + "\" 7");
     HWND window = tool.WaitForWindow();
     ASSERT_NE(window, nullptr);
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(kWorkingFolderChoose, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, kWorkingFolderChoose)));
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IdWorkingFolderChoose, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, IdWorkingFolderChoose)));
     HWND browser = WaitForDialog(tool.ProcessId(), window);
     ASSERT_NE(browser, nullptr);
     EXPECT_FALSE(IsWindowEnabled(window)) << "the main window is disabled meanwhile";
@@ -204,8 +197,8 @@ TEST_F(ItempropProgramTest, WorkingFolderFromTheRealFolderBrowser) {
     EXPECT_TRUE(IsWindowEnabled(ok));
     SendMessageA(ok, BM_CLICK, 0, 0);
     // The field is filled right after the write.
-    for (int i = 0; i < 100 && FieldText(window, kWorkingFolderField) != picked; ++i) Sleep(50);
-    EXPECT_EQ(FieldText(window, kWorkingFolderField), picked);
+    for (int i = 0; i < 100 && FieldText(window, IdWorkingFolder) != picked; ++i) Sleep(50);
+    EXPECT_EQ(FieldText(window, IdWorkingFolder), picked);
     EXPECT_EQ(ReadSetting(install.settingsPath, "ItemWorkingFolder", "7"), picked);
     EXPECT_TRUE(IsWindowEnabled(window));
     PostMessageA(window, WM_CLOSE, 0, 0);
