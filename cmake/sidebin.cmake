@@ -41,9 +41,12 @@ function(sidebin_options target)
 endfunction()
 
 if(WIN32)
-    # No exceptions and nothing unused: each program stays a few tens of KB
-    # and imports system DLLs only.
-    set(SIDEBIN_LEAN_FLAGS -Os -fno-exceptions -ffunction-sections -fdata-sections
+    # No exceptions, no run-time type information and nothing unused: each
+    # program stays a few tens of KB and imports system DLLs only. Nothing asks
+    # for a type at run time; the type information of fileropt's list view
+    # interface, the one polymorphic class, would pull the C++ run-time's type
+    # classes (2.4 KB) into the program.
+    set(SIDEBIN_LEAN_FLAGS -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
         -fno-asynchronous-unwind-tables)
     set(SIDEBIN_LEAN_LINK -static -s -Wl,--gc-sections)
 elseif(SIDEBIN_SANITIZE)
@@ -86,7 +89,7 @@ function(sidebin_program name)
         add_executable(${name} WIN32 ${A_SOURCES} ${version_rc})
     endif()
     sidebin_options(${name})
-    target_compile_options(${name} PRIVATE ${SIDEBIN_LEAN_FLAGS} -fno-rtti)
+    target_compile_options(${name} PRIVATE ${SIDEBIN_LEAN_FLAGS})
     target_link_options(${name} PRIVATE ${SIDEBIN_LEAN_LINK})
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SIDEBIN_DIST}/tools)
@@ -115,15 +118,6 @@ function(sidebin_test name)
         set(A_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
-endfunction()
-
-# Adds each listed folder that exists (tools arrive one issue at a time).
-function(sidebin_subdirectories)
-    foreach(dir ${ARGN})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-            add_subdirectory(${dir})
-        endif()
-    endforeach()
 endfunction()
 
 # sidebin_icon(OUTPUT file COLOR RRGGBB [SHAPE square|circle|ring|cross] [SIZE 32]): a one-image .ico made at build time by cmake/make-icon.py.
