@@ -96,7 +96,9 @@ function(sidebin_program name)
 endfunction()
 
 # A GoogleTest program. WINDOWS_ONLY tests need the Win32 API (they run under
-# Wine); the others run in both builds.
+# Wine); the others run in both builds. Every test program links the test
+# support (tests/support: files, temporary folders, how failures print
+# texts), and in the Windows build its Win32 part too.
 function(sidebin_test name)
     cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT" "SOURCES;LIBS;DEPENDS" ${ARGN})
     if(A_WINDOWS_ONLY AND NOT WIN32)
@@ -104,10 +106,11 @@ function(sidebin_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     sidebin_options(${name})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} sidebin_test_printing GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} sidebin_test_support GTest::gtest_main)
     # Failures show code page 932 texts as text (tests/support/gtest_cp932.h).
     target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/gtest_cp932.h)
     if(WIN32)
+        target_link_libraries(${name} PRIVATE sidebin_test_win32)
         target_link_options(${name} PRIVATE -static)
     endif()
     if(A_DEPENDS)

@@ -3,14 +3,14 @@
 // functions, checked against them under Wine; the differential test covers
 // random sequences.
 #include "common/ini_profile.h"
-#include "tests/support/printable.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+
+#include "tests/support/files.h"
+#include "tests/support/printable.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,12 +32,12 @@ struct ReadCase {
 #ifdef _WIN32
 // The same read through the real profile function, on a file of those bytes.
 std::string RealRead(const ReadCase& c) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "sidebin-format-case.ini";
-    std::ofstream(file, std::ios::binary) << c.file;
+    TempFolder folder("format");
+    const std::string file = folder.Path() + "case.ini";
+    WriteFileBytes(file, c.file);
     std::string out(c.size + 1, '\0');
     unsigned n = GetPrivateProfileStringA(c.section, c.key, c.fallback, out.data(),
-                                          static_cast<DWORD>(c.size), file.string().c_str());
-    std::filesystem::remove(file);
+                                          static_cast<DWORD>(c.size), file.c_str());
     return out.substr(0, n);
 }
 #endif

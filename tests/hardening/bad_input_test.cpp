@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "restart/restart_core.h"
+#include "tests/support/printable.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -70,20 +71,11 @@ Snapshot ReadAll(const std::string& file) {
     return snapshot;
 }
 
-// Bytes outside printable ASCII as \xNN, so a failure shows where texts part.
+// A key's value in a failure message: its bytes in brackets, so blanks at
+// either end show, written as Printable writes them, and their number.
 std::string Shown(const std::string* text) {
     if (!text) return "<absent>";
-    std::string shown = "[";
-    for (unsigned char c : *text) {
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char>(c);
-        } else {
-            char hex[8];
-            wsprintfA(hex, "\\x%02X", c);
-            shown += hex;
-        }
-    }
-    return shown + "] (" + std::to_string(text->size()) + " bytes)";
+    return "[" + Printable(*text) + "] (" + std::to_string(text->size()) + " bytes)";
 }
 
 // A value read back after a program wrote it: as it was, or cut. Wine's
