@@ -41,9 +41,12 @@ function(sidebin_options target)
 endfunction()
 
 if(WIN32)
-    # No exceptions and nothing unused: each program stays a few tens of KB
-    # and imports system DLLs only.
-    set(SIDEBIN_LEAN_FLAGS -Os -fno-exceptions -ffunction-sections -fdata-sections
+    # No exceptions, no run-time type information and nothing unused: each
+    # program stays a few tens of KB and imports system DLLs only. Nothing asks
+    # for a type at run time; the type information of fileropt's list view
+    # interface, the one polymorphic class, would pull the C++ run-time's type
+    # classes (2.4 KB) into the program.
+    set(SIDEBIN_LEAN_FLAGS -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
         -fno-asynchronous-unwind-tables)
     set(SIDEBIN_LEAN_LINK -static -s -Wl,--gc-sections)
 elseif(SIDEBIN_SANITIZE)
@@ -86,17 +89,19 @@ function(sidebin_program name)
         add_executable(${name} WIN32 ${A_SOURCES} ${version_rc})
     endif()
     sidebin_options(${name})
-    target_compile_options(${name} PRIVATE ${SIDEBIN_LEAN_FLAGS} -fno-rtti)
+    target_compile_options(${name} PRIVATE ${SIDEBIN_LEAN_FLAGS})
     target_link_options(${name} PRIVATE ${SIDEBIN_LEAN_LINK})
     target_link_libraries(${name} PRIVATE ${A_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SIDEBIN_DIST}/tools)
 endfunction()
 
 # A GoogleTest program. WINDOWS_ONLY tests need the Win32 API (they run under
-# Wine); the others run in both builds. SHARDS n registers the program as n
-# tests (name_1 .. name_n), each running every n-th of its cases through
-# GoogleTest's sharding, so that ctest -j runs slow end-to-end cases side by
-# side; every case runs in exactly one of them.
+# Wine); the others run in both builds. Every test program links the test
+# support (tests/support: files, temporary folders, how failures print
+# texts), and in the Windows build its Win32 part too. SHARDS n registers the
+# program as n tests (name_1 .. name_n), each running every n-th of its cases
+# through GoogleTest's sharding, so that ctest -j runs slow end-to-end cases
+# side by side; every case runs in exactly one of them.
 function(sidebin_test name)
     cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT;SHARDS" "SOURCES;LIBS;DEPENDS" ${ARGN})
     if(A_WINDOWS_ONLY AND NOT WIN32)
@@ -104,10 +109,11 @@ function(sidebin_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     sidebin_options(${name})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} sidebin_test_printing GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} sidebin_test_support GTest::gtest_main)
     # Failures show code page 932 texts as text (tests/support/gtest_cp932.h).
     target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/gtest_cp932.h)
     if(WIN32)
+        target_link_libraries(${name} PRIVATE sidebin_test_win32)
         target_link_options(${name} PRIVATE -static)
     endif()
     if(A_DEPENDS)
@@ -126,15 +132,6 @@ function(sidebin_test name)
         add_test(NAME ${name}_${shard} COMMAND ${name})
         set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT ${A_TIMEOUT}
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
-    endforeach()
-endfunction()
-
-# Adds each listed folder that exists (tools arrive one issue at a time).
-function(sidebin_subdirectories)
-    foreach(dir ${ARGN})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-            add_subdirectory(${dir})
-        endif()
     endforeach()
 endfunction()
 

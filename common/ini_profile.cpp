@@ -447,7 +447,7 @@ Loaded LoadFile(const char* path, std::string& bytes) {
 // Replaces the file with the bytes so that a crash leaves either the old or
 // the new file: the bytes go to a temporary file in the same folder, which is
 // flushed to disk and then renamed over the old one.
-bool ReplaceFile(const char* path, std::string_view bytes) {
+bool ReplaceWhole(const char* path, std::string_view bytes) {
 #ifdef _WIN32
     std::string temp = std::string(path) + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
     HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -519,7 +519,7 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     std::string changed = ini::WriteProfile(bytes, section, key, given);
     if (exists && changed == bytes) return true;  // nothing to do: the file is not touched
     if (!exists && !value) return true;           // removing from a missing file
-    return ReplaceFile(file, changed);
+    return ReplaceWhole(file, changed);
 }
 
 void Pause(unsigned milliseconds) {

@@ -2,9 +2,13 @@
 # the programs in a Windows build tree and laying out a demo install in a Wine
 # prefix. Both expect to run from the top of the source tree.
 
+# The five programs of the install, by name.
+demo_programs=(itemprop additem fileropt setupinfo restart)
+
 # demo_build BUILD LOGDIR [TARGET...]: configures BUILD as a Windows build when
-# it is not one yet and builds the programs that exist so far, the skin icons
-# and the extra TARGETs. Sets demo_dist to the build's dist folder.
+# it is not one yet and builds the five programs, the skin icons and the extra
+# TARGETs; a target the build does not know fails the build. Sets demo_dist
+# to the build's dist folder.
 demo_build() {
     local build=$1 logs=$2
     shift 2
@@ -14,11 +18,7 @@ demo_build() {
             >"$logs/configure.log" 2>&1 || { cat "$logs/configure.log"; return 1; }
     fi
     demo_dist=$(sed -n 's/^SIDEBIN_DIST:[A-Z]*=//p' "$build/CMakeCache.txt")
-    local known t targets=()
-    known=$(cmake --build "$build" --target help 2>/dev/null | sed -n 's/^\.\.\. //p')
-    for t in itemprop additem fileropt setupinfo restart itemprop_skin "$@"; do
-        grep -qx "$t" <<<"$known" && targets+=("$t")
-    done
+    local targets=("${demo_programs[@]}" itemprop_skin "$@")
     echo "== building ${targets[*]} in $build (log: $logs/build.log)"
     cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$logs/build.log" 2>&1 ||
         { tail -30 "$logs/build.log"; return 1; }
@@ -50,9 +50,9 @@ demo_picture() {
 
 # demo_layout PREFIX BUILD DIST: a fresh demo install in the Wine prefix
 # PREFIX (created on first use): C:\Program Files\Sidebin\ with tools\ (the
-# programs built so far), skin\ (the special items' icons), the stand-in
-# Sidebin.exe when it is built, and Sidebin.ini from scripts/demo-data. Sets
-# demo_install to its Unix path.
+# five programs), skin\ (the special items' icons), the stand-in Sidebin.exe
+# and Sidebin.ini from scripts/demo-data. Sets demo_install to its Unix path.
+# Fails, naming the file, when one of them was not built.
 demo_layout() {
     local prefix=$1 build=$2 dist=$3
     if [ ! -f "$prefix/.sidebin-ready" ]; then
@@ -68,12 +68,16 @@ demo_layout() {
     demo_install=$prefix/drive_c/Program\ Files/Sidebin
     rm -rf "$demo_install"
     mkdir -p "$demo_install/tools" "$demo_install/skin"
-    cp "$dist"/tools/*.exe "$demo_install/tools/"
-    cp "$build"/skin/*.ico "$demo_install/skin/" 2>/dev/null || true
+    local program file
+    for file in "${demo_programs[@]/#/$dist/tools/}" "$dist/dev/Sidebin"; do
+        [ -f "$file.exe" ] || { echo "$file.exe was not built" >&2; return 1; }
+    done
+    for program in "${demo_programs[@]}"; do
+        cp "$dist/tools/$program.exe" "$demo_install/tools/"
+    done
+    cp "$build"/skin/*.ico "$demo_install/skin/" || return 1
     # The stand-in launcher beside Sidebin.ini, where restart starts it.
-    if [ -f "$dist/dev/Sidebin.exe" ]; then
-        cp "$dist/dev/Sidebin.exe" "$demo_install/"
-    fi
+    cp "$dist/dev/Sidebin.exe" "$demo_install/"
     # The file is kept as UTF-8 in the repository; the tools read code page
     # 932 with CRLF line ends.
     sed 's/$/\r/' scripts/demo-data/Sidebin.ini | iconv -f UTF-8 -t CP932 >"$demo_install/Sidebin.ini"

@@ -7,32 +7,40 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/settings_file.h"
 #include "fileropt/open_with_list.h"
+#include "tests/support/files.h"
 
 namespace {
 
 // Keeps the rows as a list control would; the list is measured, not the view.
+// The list reads rows back to check them against the file, so they keep
+// their texts.
 class CountingView final : public OpenWithView {
 public:
-    int rows = 0;
+    std::vector<std::string> texts;
     int selected = -1;
+    int Rows() const { return static_cast<int>(texts.size()); }
     void PrepareColumns() override {}
-    void InsertRow(int, const char*) override { ++rows; }
+    void InsertRow(int index, const char* text) override {
+        texts.insert(texts.begin() + index, text);
+    }
     void DeleteRow(int index) override {
-        --rows;
+        texts.erase(texts.begin() + index);
         if (selected == index) selected = -1;
     }
-    void SetRowText(int index, const char*, bool select) override {
+    void SetRowText(int index, const char* text, bool select) override {
+        texts[static_cast<std::size_t>(index)] = text;
         if (select) selected = index;
     }
     int SelectedRow() override { return selected; }
+    void RowText(int index, ValueText& text) override {
+        text.Assign(texts[static_cast<std::size_t>(index)]);
+    }
 };
 
 std::string SettingsWith(int entries) {
@@ -45,10 +53,6 @@ std::string SettingsWith(int entries) {
     return file + "[Launcher]\r\nCount=3\r\n";
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     std::size_t n = values.size();
@@ -58,10 +62,8 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-    namespace fs = std::filesystem;
-    fs::path folder = fs::temp_directory_path() / "sidebin-list-bench";
-    fs::create_directories(folder);
-    const std::string path = (folder / "Sidebin.ini").string();
+    TempFolder folder("list-bench");
+    const std::string path = folder.Path() + "Sidebin.ini";
 
     struct Operation {
         const char* name;
@@ -77,7 +79,7 @@ int main() {
              list.RemoveSelected();
          }},
         {"move last up", [](OpenWithList& list, CountingView& view) {
-             view.selected = view.rows - 1;
+             view.selected = view.Rows() - 1;
              list.MoveUp();
          }},
     };
@@ -87,7 +89,7 @@ int main() {
         for (const Operation& operation : operations) {
             std::vector<double> times;
             for (int r = 0; r < runs; ++r) {
-                WriteBytes(path, bytes);
+                WriteFileBytes(path, bytes);
                 SettingsFile settings;
                 settings.UseFile(path);
                 CountingView view;
@@ -98,15 +100,14 @@ int main() {
                 operation.run(list, view);
                 auto end = std::chrono::steady_clock::now();
                 times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-                if (list.EntryCount() != view.rows || view.rows < entries - 1) {
+                if (list.EntryCount() != view.Rows() || view.Rows() < entries - 1) {
                     std::fprintf(stderr, "%s at %d entries left %d rows\n", operation.name,
-                                 entries, view.rows);
+                                 entries, view.Rows());
                     return 1;
                 }
             }
             std::printf("%d %s %.0f %d\n", entries, operation.name, Median(times), runs);
         }
     }
-    fs::remove_all(folder);
     return 0;
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/window_finder.h"
+
 namespace {
 
 struct Sample {
@@ -31,28 +33,6 @@ double Now() {
     QueryPerformanceCounter(&count);
     QueryPerformanceFrequency(&frequency);
     return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-struct Search {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK OnWindow(HWND window, LPARAM param) {
-    auto& search = *reinterpret_cast<Search*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search.processId && IsWindowVisible(window)) {
-        search.found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND VisibleWindowOf(DWORD processId) {
-    Search search{processId, nullptr};
-    EnumWindows(OnWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 bool Run(const std::string& exe, const std::string& argument, bool toExit, Sample& sample) {
@@ -73,7 +53,7 @@ bool Run(const std::string& exe, const std::string& argument, bool toExit, Sampl
         HWND window = nullptr;
         while (!window && Now() - start < 30000) {
             WaitForInputIdle(process.hProcess, 30000);
-            window = VisibleWindowOf(process.dwProcessId);
+            window = FindTopWindow({.processId = process.dwProcessId});
             if (!window) Sleep(1);
         }
         sample.ms = Now() - start;

@@ -4,16 +4,16 @@
 // random sequences.
 #include "common/cp932_utf16.h"
 #include "common/ini_profile.h"
-#include "tests/support/printable.h"
-#include "tests/support/utf16_file.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "tests/support/files.h"
+#include "tests/support/printable.h"
+#include "tests/support/utf16_file.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,12 +35,12 @@ struct ReadCase {
 #ifdef _WIN32
 // The same read through the real profile function, on a file of those bytes.
 std::string RealRead(const ReadCase& c) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "sidebin-format-case.ini";
-    std::ofstream(file, std::ios::binary) << c.file;
+    TempFolder folder("format");
+    const std::string file = folder.Path() + "case.ini";
+    WriteFileBytes(file, c.file);
     std::string out(c.size + 1, '\0');
     unsigned n = GetPrivateProfileStringA(c.section, c.key, c.fallback, out.data(),
-                                          static_cast<DWORD>(c.size), file.string().c_str());
-    std::filesystem::remove(file);
+                                          static_cast<DWORD>(c.size), file.c_str());
     return out.substr(0, n);
 }
 #endif
@@ -416,16 +416,13 @@ TEST(ProfileUnicodeFile, ProfileTextIsWhatTheReaderParses) {
 // file stays Unicode and keeps what code page 932 cannot hold. (Wine rewrites
 // the whole file doing so; Windows edits the line.)
 TEST(ProfileUnicodeFile, RealFunctionsKeepItUnicode) {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "sidebin-unicode.ini";
-    std::ofstream(path, std::ios::binary) << Utf16File(kUnicodeFile);
-    std::string name = path.string();
+    TempFolder folder("unicode");
+    const std::string name = folder.Path() + "Sidebin.ini";
+    ASSERT_TRUE(WriteFileBytes(name, Utf16File(kUnicodeFile)));
     ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "\"日本語\"", name.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringA("U", "z", "1", name.c_str()));
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, name.c_str());
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    std::filesystem::remove(path);
+    const std::string bytes = ReadFileBytes(name);
     EXPECT_TRUE(bytes.starts_with("\xFF\xFE")) << Printable(bytes);
     for (std::u16string_view line : {u"; 한😀\r\n", u"k=\"日本語\"\r\n", u"x=\xD800!\r\n",
                                      u"j=😀\r\n", u"[U]\r\nz=1\r\n"}) {

@@ -9,12 +9,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "common/ini_profile.h"
+#include "tests/support/files.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -232,18 +231,8 @@ namespace fs = std::filesystem;
 
 class FaultOnDisk : public ::testing::Test {
 protected:
-    FaultOnDisk() {
-        std::random_device random;
-        folder_ = fs::temp_directory_path() / ("sidebin-fault-" + std::to_string(random()));
-        fs::create_directories(folder_);
-        path_ = (folder_ / "Sidebin.ini").string();
-    }
-    ~FaultOnDisk() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    fs::path folder_;
-    std::string path_;
+    TempFolder folder_{"fault"};
+    std::string path_ = folder_.Path() + "Sidebin.ini";
 };
 
 // Natively a folder stands in the file's place: it is there, but it cannot
@@ -266,7 +255,7 @@ TEST_F(FaultOnDisk, OwnBackendTakesAnUnreadableFileForAFault) {
 // sharing. The platform's functions then read the default and write nothing;
 // the store must take that for a fault, not for an absent key.
 TEST_F(FaultOnDisk, PlatformBackendTakesAFileHeldWithoutSharingForAFault) {
-    std::ofstream(path_, std::ios::binary) << "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n";
+    WriteFileBytes(path_, "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n");
     HANDLE held = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -293,8 +282,7 @@ TEST_F(FaultOnDisk, PlatformBackendTakesAFileHeldWithoutSharingForAFault) {
 TEST_F(FaultOnDisk, PlatformReadOfACutValueKeepsNothingOfTheReadBefore) {
     std::string pairs;
     for (int i = 0; i < 300; ++i) pairs += "あ";
-    std::ofstream(path_, std::ios::binary)
-        << "[ItemName]\r\n1=\"" << std::string(600, 'x') << "\"\r\n2=\"" << pairs << "\"\r\n";
+    WriteFileBytes(path_, "[ItemName]\r\n1=\"" + std::string(600, 'x') + "\"\r\n2=\"" + pairs + "\"\r\n");
     SettingsFile store(PlatformProfile());
     store.UseFile(path_);
     store.SetSection("ItemName");

@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/ini_profile.h"
 #include "common/settings_keys.h"
+#include "tests/support/files.h"
 #include "tests/support/utf16_file.h"
 
 #ifdef _WIN32
@@ -25,42 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder of the test's own under the temporary folder.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() / ("sidebin-store-" + std::to_string(random()));
-        fs::create_directories(path_);
+// The names a folder holds.
+std::vector<std::string> Names(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        names.push_back(entry.path().filename().string());
     }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string File(const fs::path& name) const { return (path_ / name).string(); }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
-
-std::string Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void Save(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    return names;
 }
 
 struct Backend {
@@ -77,8 +47,8 @@ const Backend kBackends[] = {
 
 class SettingsStore : public ::testing::TestWithParam<Backend> {
 protected:
-    SettingsStore() : store(GetParam().get()) { store.UseFile(folder.File("Sidebin.ini")); }
-    ScratchFolder folder;
+    SettingsStore() : store(GetParam().get()) { store.UseFile(folder.Path() + "Sidebin.ini"); }
+    TempFolder folder{"store"};
     SettingsFile store;
 };
 
@@ -102,7 +72,7 @@ TEST_P(SettingsStore, WrittenValuesReadBackUnchanged) {
         EXPECT_EQ(store.ReadValue("1", "取得失敗"), value) << value;
     }
     store.WriteValue("1", "\"C:\\x.exe\"");
-    EXPECT_NE(Load(store.FilePath()).find("1=\"\"C:\\x.exe\"\""), std::string::npos)
+    EXPECT_NE(ReadFileBytes(store.FilePath()).find("1=\"\"C:\\x.exe\"\""), std::string::npos)
         << "stored with two pairs of quotes";
 }
 
@@ -159,7 +129,7 @@ TEST_P(SettingsStore, NamesIgnoreCase) {
     store.WriteValue("KEY", "two");  // replaces the key, adds no second one
     store.SetSection("itemworkingfolder");
     EXPECT_EQ(store.ReadValue("key", "Error"), "two");
-    std::string file = Load(store.FilePath());
+    std::string file = ReadFileBytes(store.FilePath());
     EXPECT_EQ(file.find("two"), file.rfind("two"));
     EXPECT_EQ(file.find("one"), std::string::npos);
 }
@@ -181,28 +151,28 @@ TEST_P(SettingsStore, ASecondReadOverwritesTheFirst) {
 // and that is a fault, not a silent loss.
 TEST_P(SettingsStore, AMissingFolderReadsAsDefaultsButTakesNoValue) {
     SettingsFile nowhere(GetParam().get());
-    nowhere.UseFile(folder.File(fs::path("missing") / "sub" / "Sidebin.ini"));
+    nowhere.UseFile((fs::path(folder.Path()) / "missing" / "sub" / "Sidebin.ini").string());
     nowhere.SetSection(section::Filer);
     EXPECT_EQ(nowhere.ReadValue(key::RootFolder, "none"), "none");
     EXPECT_TRUE(nowhere.WriteValue(key::RootFolder, nullptr));
     EXPECT_EQ(nowhere.Fault(), SettingsFault::None);
     EXPECT_FALSE(nowhere.WriteValue(key::RootFolder, "C:\\"));
     EXPECT_EQ(nowhere.Fault(), SettingsFault::Write);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{}) << "nothing left behind";
+    EXPECT_EQ(Names(folder), std::vector<std::string>{}) << "nothing left behind";
 }
 
 // A Sidebin.ini saved as Unicode: the store reads code page 932 text from it,
 // and a write leaves it Unicode, with the characters code page 932 cannot
 // hold on the other lines (here 😀, a surrogate pair) still there.
 TEST_P(SettingsStore, AUnicodeFileStaysUnicode) {
-    Save(store.FilePath(), Utf16File(u"[ItemName]\r\n7=\"表計算\"\r\n8=\"😀\"\r\n"));
+    WriteFileBytes(store.FilePath(), Utf16File(u"[ItemName]\r\n7=\"表計算\"\r\n8=\"😀\"\r\n"));
     store.SetSection(section::ItemName);
     EXPECT_EQ(store.ReadValue("7", "Error"), "表計算");
     EXPECT_EQ(store.ReadValue("8", "Error"), "??");
     store.WriteValue("7", "新しい名前");
     store.SetSection(section::ItemCommandLine);
     store.WriteValue("7", "-x");
-    std::string bytes = Load(store.FilePath());
+    std::string bytes = ReadFileBytes(store.FilePath());
     EXPECT_TRUE(bytes.starts_with("\xFF\xFE"));
     std::string untouched = Utf16Bytes(u"\r\n8=\"😀\"\r\n");
     std::string added = Utf16Bytes(u"[ItemCommandLine]\r\n7=\"-x\"\r\n");
@@ -213,27 +183,28 @@ TEST_P(SettingsStore, AUnicodeFileStaysUnicode) {
 }
 
 TEST(OwnProfileFile, ReplacesTheFileAndLeavesNoTemporaryFile) {
-    ScratchFolder folder;
-    std::string path = folder.File("Sidebin.ini");
-    Save(path, "[Filer]\r\nRootFolder=\"C:\\\"\r\n");
+    TempFolder folder{"store"};
+    std::string path = folder.Path() + "Sidebin.ini";
+    WriteFileBytes(path, "[Filer]\r\nRootFolder=\"C:\\\"\r\n");
     const ProfileBackend& own = OwnProfile();
     EXPECT_TRUE(own.write("Filer", "RootFolder", "\"D:\\\"", path.c_str()));
     EXPECT_TRUE(own.write("Filer", "Other", "1", path.c_str()));
-    EXPECT_EQ(Load(path), "[Filer]\r\nRootFolder=\"D:\\\"\r\nOther=1\r\n");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Sidebin.ini"});
-    EXPECT_FALSE(own.write("Filer", "x", "1", folder.File(fs::path("no") / "such.ini").c_str()));
+    EXPECT_EQ(ReadFileBytes(path), "[Filer]\r\nRootFolder=\"D:\\\"\r\nOther=1\r\n");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"Sidebin.ini"});
+    const std::string nowhere = (fs::path(folder.Path()) / "no" / "such.ini").string();
+    EXPECT_FALSE(own.write("Filer", "x", "1", nowhere.c_str()));
 }
 
 #ifndef _WIN32
 TEST(OwnProfileFile, ALinkedSettingsFileStaysALink) {
-    ScratchFolder folder;
-    std::string target = folder.File("real.ini");
-    std::string link = folder.File("Sidebin.ini");
-    Save(target, "[Filer]\r\nRootFolder=\"C:\\\"\r\n");
+    TempFolder folder{"store"};
+    std::string target = folder.Path() + "real.ini";
+    std::string link = folder.Path() + "Sidebin.ini";
+    WriteFileBytes(target, "[Filer]\r\nRootFolder=\"C:\\\"\r\n");
     fs::create_symlink(target, link);
     EXPECT_TRUE(OwnProfile().write("Filer", "RootFolder", "\"D:\\\"", link.c_str()));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(Load(target), "[Filer]\r\nRootFolder=\"D:\\\"\r\n");
+    EXPECT_EQ(ReadFileBytes(target), "[Filer]\r\nRootFolder=\"D:\\\"\r\n");
 }
 #endif
 
@@ -295,16 +266,16 @@ std::vector<BadFile> BadFiles() {
 TEST(DamagedFiles, OwnBackendReadsAndChangesOnlyItsLine) {
     for (const BadFile& bad : BadFiles()) {
         SCOPED_TRACE(bad.what);
-        ScratchFolder folder;
+        TempFolder folder{"store"};
         SettingsFile store(OwnProfile());
-        store.UseFile(folder.File("Sidebin.ini"));
-        Save(store.FilePath(), bad.bytes);
+        store.UseFile(folder.Path() + "Sidebin.ini");
+        WriteFileBytes(store.FilePath(), bad.bytes);
         store.SetSection("S");
         EXPECT_EQ(store.ReadValue("k", "default"), bad.k);
         EXPECT_EQ(store.ReadValue("absent", "default"), "default");
 
         store.WriteValue("added", "w");
-        std::string afterAdd = Load(store.FilePath());
+        std::string afterAdd = ReadFileBytes(store.FilePath());
         Change add = Difference(bad.bytes, afterAdd);
         EXPECT_EQ(add.removed, "");
         EXPECT_EQ(add.added, (bad.endsWithoutBreak ? std::string(bad.lineBreak) : "") +
@@ -313,12 +284,12 @@ TEST(DamagedFiles, OwnBackendReadsAndChangesOnlyItsLine) {
         EXPECT_EQ(store.ReadValue("k", "default"), bad.k);
 
         store.WriteValue("added", nullptr);
-        EXPECT_EQ(Load(store.FilePath()),
+        EXPECT_EQ(ReadFileBytes(store.FilePath()),
                   bad.bytes + (bad.endsWithoutBreak ? bad.lineBreak : ""));
 
-        std::string before = Load(store.FilePath());
+        std::string before = ReadFileBytes(store.FilePath());
         store.WriteValue("k", "new");
-        Change change = Difference(before, Load(store.FilePath()));
+        Change change = Difference(before, ReadFileBytes(store.FilePath()));
         EXPECT_FALSE(HasLineBreak(change.removed) || HasLineBreak(change.added))
             << "the change stays inside k's line";
         EXPECT_EQ(store.ReadValue("k", "default"), "new");
@@ -334,10 +305,10 @@ TEST(DamagedFiles, OwnBackendReadsAndChangesOnlyItsLine) {
 TEST(DamagedFiles, PlatformBackendReadsThem) {
     for (const BadFile& bad : BadFiles()) {
         SCOPED_TRACE(bad.what);
-        ScratchFolder folder;
+        TempFolder folder{"store"};
         SettingsFile store(PlatformProfile());
-        store.UseFile(folder.File("Sidebin.ini"));
-        Save(store.FilePath(), bad.bytes);
+        store.UseFile(folder.Path() + "Sidebin.ini");
+        WriteFileBytes(store.FilePath(), bad.bytes);
         store.SetSection("S");
         std::string k(store.ReadValue("k", "default"));
         if (!bad.platformMayDiffer) {

@@ -32,6 +32,9 @@ run() {
 }
 
 mkdir -p "$SIDEBIN_DEMO_DIR"
+# A fresh build tree has no demo prefix yet: it is made here, so that the
+# first timed run does not count its 30 s.
+"$top/cmake/wine-run" --prefix "$SIDEBIN_DEMO_DIR/wineprefix" cmd /c exit >/dev/null 2>&1
 
 # setupinfo's about box: nothing is written, so the report says so.
 run 15 setupinfo 1.00

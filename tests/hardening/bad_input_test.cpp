@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "restart/restart_core.h"
+#include "tests/support/printable.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -33,20 +34,11 @@ namespace {
 using Name = SettingName;  // section, key (upper case)
 using Snapshot = SettingsSnapshot;
 
-// Bytes outside printable ASCII as \xNN, so a failure shows where texts part.
+// A key's value in a failure message: its bytes in brackets, so blanks at
+// either end show, written as Printable writes them, and their number.
 std::string Shown(const std::string* text) {
     if (!text) return "<absent>";
-    std::string shown = "[";
-    for (unsigned char c : *text) {
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char>(c);
-        } else {
-            char hex[8];
-            wsprintfA(hex, "\\x%02X", c);
-            shown += hex;
-        }
-    }
-    return shown + "] (" + std::to_string(text->size()) + " bytes)";
+    return "[" + Printable(*text) + "] (" + std::to_string(text->size()) + " bytes)";
 }
 
 // A value read back after a program wrote it: as it was, or cut. Wine's
@@ -89,24 +81,24 @@ struct ToolRun {
     DWORD exitCode = 0;
 };
 
-ToolRun ItemProp(const std::string& argument = "7", const std::string& key = "7") {
+ToolRun Itemprop(const std::string& argument = "7", const std::string& key = "7") {
     return {.exe = "itemprop.exe",
             .argument = argument,
             .owned = {{{"ITEMNAME", key}, Owned::Kept}, {{"ITEMCOMMANDLINE", key}, Owned::Kept}}};
 }
-ToolRun FilerOpt(const std::string& argument = "") {
+ToolRun Fileropt(const std::string& argument = "") {
     return {.exe = "fileropt.exe",
             .argument = argument,
             .owned = {{{"FILER", "ROOTFOLDER"}, Owned::WrittenOnClose}}};
 }
-ToolRun SetupInfo(const std::string& argument = "1.00") {
+ToolRun Setupinfo(const std::string& argument = "1.00") {
     return {.exe = "setupinfo.exe",
             .argument = argument,
             .owned = {},
             .writes = false,
             .boxWhenUnwritable = ToolRun::Box::None};
 }
-ToolRun AddItem(const std::string& argument = "") {
+ToolRun Additem(const std::string& argument = "") {
     return {.exe = "additem.exe",
             .argument = argument,
             .owned = {{{"LAUNCHER", "TMPADDITEMNUM"}, Owned::RemovedOnOpen}},
@@ -123,7 +115,7 @@ ToolRun Restart(const std::string& argument = "-standby") {
             .exitCode = static_cast<DWORD>(RestartExitCode(RestartOutcome::Missing))};
 }
 
-std::vector<ToolRun> EveryProgram() { return {ItemProp(), FilerOpt(), SetupInfo(), AddItem(), Restart()}; }
+std::vector<ToolRun> EveryProgram() { return {Itemprop(), Fileropt(), Setupinfo(), Additem(), Restart()}; }
 
 enum class FileState { Plain, ReadOnly, HeldOpen, ReadOnlyIgnored };
 
@@ -366,10 +358,10 @@ TEST_F(BadInputTest, CommandLineOf32000Characters) {
     };
     std::vector<ToolRun> runs = {
         // The number rule reads 7 and a fraction of thousands of digits.
-        filled(ItemProp("7."), '0', ""),
-        filled(FilerOpt(), 'x', ""),
-        filled(SetupInfo("1.00"), 'v', "F"),
-        filled(AddItem(), 'x', ""),
+        filled(Itemprop("7."), '0', ""),
+        filled(Fileropt(), 'x', ""),
+        filled(Setupinfo("1.00"), 'v', "F"),
+        filled(Additem(), 'x', ""),
         filled(Restart(), 'r', ""),
     };
     RunAll(kSettings, runs);
@@ -388,7 +380,7 @@ TEST_F(BadInputTest, ValuesOf600Characters) {
         "[OpenWith]\r\n1=\"\"C:\\" + Long(594) + ".exe\"\"\r\n2=\"\"C:\\x.exe\"\"\r\n"
         "[Launcher]\r\ntmpAddItemNum=\"" + path + "\"\r\n";
     std::vector<ToolRun> runs = EveryProgram();
-    runs.push_back(ItemProp("8", "8"));
+    runs.push_back(Itemprop("8", "8"));
     RunAll(settings, runs);
 }
 
@@ -400,7 +392,7 @@ TEST_F(BadInputTest, OpenWithListOf2000Entries) {
     }
     settings += kSettings.substr(0, kSettings.find("[OpenWith]")) +
                 kSettings.substr(kSettings.find("[Launcher]"));
-    RunAll(settings, {FilerOpt(), ItemProp(), AddItem()});
+    RunAll(settings, {Fileropt(), Itemprop(), Additem()});
 }
 
 TEST_F(BadInputTest, LeadByteAsTheLastByteOfValues) {
@@ -417,8 +409,8 @@ TEST_F(BadInputTest, LeadByteAsTheLastByteOfValues) {
         "[Launcher]\r\ntmpAddItemNum=\"" + lead + "\"\r\n" +
         "[Last]\r\nEnd=" + lead;  // and the file's very last byte
     std::vector<ToolRun> runs = EveryProgram();
-    runs.push_back(ItemProp("8", "8"));
-    runs.push_back(SetupInfo(lead));
+    runs.push_back(Itemprop("8", "8"));
+    runs.push_back(Setupinfo(lead));
     runs.push_back(Restart("a" + lead));
     RunAll(settings, runs);
 }
@@ -444,10 +436,10 @@ TEST_F(BadInputTest, SkinFolderAndIconModulesThatAreMissingOrNoIcons) {
         "[Window]\r\nSkinPath=\"C:\\nowhere\\skin\\\"\r\n[ItemPath]\r\n6=\"$$MYDOCUMENTS\"\r\n";
     std::vector<ToolRun> runs;
     for (int item = 1; item <= 6; ++item) {
-        runs.push_back(ItemProp(std::to_string(item), std::to_string(item)));
+        runs.push_back(Itemprop(std::to_string(item), std::to_string(item)));
     }
     RunAll(settings, runs);
-    RunAll(missingSkin, {ItemProp("6", "6")});
+    RunAll(missingSkin, {Itemprop("6", "6")});
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "common/settings_keys.h"
 #include "restart/restart_core.h"
 #include "tests/launcher/launcher_ids.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -65,12 +66,7 @@ std::string ModuleFolder() {
 void WriteWhole(const std::string& path, const std::string& bytes) {
     // Written aside and moved in place, so a reader never sees half a record.
     std::string partial = path + ".part";
-    HANDLE file = CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (WriteFileBytes(partial, bytes)) MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 struct StartFacts {
@@ -97,21 +93,9 @@ StartFacts RecordStart() {
 
 // ---- Sidebin.ini as text: every value as it stands in the file ----
 
-std::string ReadWhole(const std::string& path) {
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got) bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 Settings ReadSettings() {
     Settings settings;
-    std::string text = ReadWhole(g_launcher.settingsPath), section;
+    std::string text = ReadFileBytes(g_launcher.settingsPath), section;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
@@ -266,7 +250,7 @@ void StartTool(const ToolButton& button) {
     if (!added.empty()) report += added;
     if (tool->argument == ToolArgument::PassedOn) {
         report += "再起動の記録 (" + std::string(kRecordName) + "):\r\n" +
-                  ReadWhole(g_launcher.folder + kRecordName);
+                  ReadFileBytes(g_launcher.folder + kRecordName);
     }
     FillItems();
     Report(report);

@@ -13,54 +13,6 @@
 
 namespace {
 
-// The program file a process runs, or empty.
-std::string ImageOf(DWORD processId) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return "";
-    char path[MAX_PATH] = {};
-    DWORD size = MAX_PATH;
-    if (!QueryFullProcessImageNameA(process, 0, path, &size)) path[0] = '\0';
-    CloseHandle(process);
-    return path;
-}
-
-struct TopSearch {
-    DWORD processId;    // 0: a process running `image`
-    std::string image;  // tests run side by side: only the tool of this install
-    const char* cls;
-    const char* caption;  // null: any
-    HWND found;
-};
-
-BOOL CALLBACK MatchTop(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<TopSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char text[256] = {};
-    GetClassNameA(window, text, sizeof text);
-    if (!IsWindowVisible(window) || lstrcmpA(text, search->cls) != 0) return TRUE;
-    if (search->processId ? owner != search->processId
-                          : lstrcmpiA(ImageOf(owner).c_str(), search->image.c_str()) != 0) {
-        return TRUE;
-    }
-    GetWindowTextA(window, text, sizeof text);
-    if (search->caption && lstrcmpA(text, search->caption) != 0) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-HWND WaitForTop(DWORD processId, const std::string& image, const char* cls, const char* caption,
-                DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    do {
-        TopSearch search{processId, image, cls, caption, nullptr};
-        EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
-}
-
 class StandInLauncher : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,13 +38,15 @@ TEST_F(StandInLauncher, WithParametersRecordsThemAndEnds) {
 
 TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
     ToolProcess process(launcher_, "\"" + launcher_ + "\"");
-    HWND window = WaitForTop(process.ProcessId(), "", LauncherWindowClass, nullptr);
+    HWND window = WaitForTopWindow({.processId = process.ProcessId(), .cls = LauncherWindowClass});
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(SendMessageA(GetDlgItem(window, IdItemList), LB_GETCOUNT, 0, 0), 2);
 
     // setupinfo in setup mode: the version text with "F".
     PostClick(window, IdStartSetup);
-    HWND setup = WaitForTop(0, layout_.toolsFolder + "setupinfo.exe", "NORMAL0", "初期設定");
+    // Tests run side by side: only the setupinfo of this install.
+    const std::string setupinfo = layout_.toolsFolder + "setupinfo.exe";
+    HWND setup = WaitForTopWindow({.image = setupinfo.c_str(), .cls = "NORMAL0", .caption = "初期設定"});
     ASSERT_NE(setup, nullptr);
     DWORD setupProcess = 0;
     GetWindowThreadProcessId(setup, &setupProcess);

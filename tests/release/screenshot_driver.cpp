@@ -23,6 +23,8 @@
 #include <string>
 
 #include "common/launcher_contract.h"
+#include "tests/support/files.h"
+#include "tests/support/window_finder.h"
 
 namespace {
 
@@ -31,33 +33,11 @@ constexpr int kWindowX = 16;
 constexpr int kWindowY = 16;
 constexpr WORD kKindList = 1000;  // additem's kind list
 
-struct Search {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<Search*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
+// The program's main window, not a dialog it may open first.
 HWND WaitForWindow(const PROCESS_INFORMATION& process) {
     WaitForInputIdle(process.hProcess, 20000);
-    for (int tries = 0; tries < 400; ++tries) {
-        Search search{process.dwProcessId, nullptr};
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    }
-    return nullptr;
+    return WaitForTopWindow({.processId = process.dwProcessId, .ownerless = true}, 20000);
 }
-
-bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 int Fail(const char* what) {
     std::fprintf(stderr, "screenshot_driver: %s\n", what);
@@ -137,7 +117,7 @@ int main(int argc, char** argv) {
             status = Fail("cannot write the rectangle");
         }
         if (ending != Ending::Wait) {
-            for (int tries = 0; tries < 600 && status == 0 && !Exists(doneFile); ++tries) Sleep(50);
+            for (int tries = 0; tries < 600 && status == 0 && !FileExists(doneFile); ++tries) Sleep(50);
         }
     }
     if (ending == Ending::Terminate || status != 0) {

@@ -1,6 +1,5 @@
 #include "tests/support/win_support.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,71 +7,6 @@
 
 #include "common/win32/platform_calls.h"
 #include "common/win32/tool_window.h"
-
-std::string ReadFileBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got) bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void MakeFolders(const std::string& path) {
-    for (std::size_t i = 3; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
-    }
-}
-
-void RemoveTree(const std::string& path) {
-    std::string folder = path;
-    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(full);
-            } else {
-                SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(full.c_str());
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-TempFolder::TempFolder(const char* tag) {
-    static int counter = 0;
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    char name[MAX_PATH];
-    std::snprintf(name, sizeof name, "%ssb-%s-%lu-%d\\", temp, tag, GetCurrentProcessId(), ++counter);
-    path_ = name;
-    RemoveTree(path_);
-    MakeFolders(path_);
-}
-
-TempFolder::~TempFolder() { RemoveTree(path_); }
 
 std::string DistToolsFolder() {
     // Wine maps the Unix root to drive Z:.
@@ -186,54 +120,10 @@ ToolProcess::~ToolProcess() {
     CloseHandle(info_.hThread);
 }
 
-namespace {
-struct WindowSearch {
-    DWORD processId;
-    const char* cls;
-    const char* caption;
-    HWND exclude;
-    HWND found;
-    bool hiddenToo = false;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || window == search->exclude ||
-        (!search->hiddenToo && !IsWindowVisible(window))) {
-        return TRUE;
-    }
-    char text[512] = {};
-    if (search->cls) {
-        GetClassNameA(window, text, sizeof text);
-        if (lstrcmpA(text, search->cls) != 0) return TRUE;
-    }
-    if (search->caption) {
-        GetWindowTextA(window, text, sizeof text);
-        if (lstrcmpA(text, search->caption) != 0) return TRUE;
-    }
-    search->found = window;
-    return FALSE;
-}
-
-HWND WaitFor(DWORD processId, const char* cls, const char* caption, DWORD timeoutMs,
-             HWND exclude = nullptr, bool hiddenToo = false) {
-    DWORD start = GetTickCount();
-    do {
-        WindowSearch search{processId, cls, caption, exclude, nullptr, hiddenToo};
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
-}
-}  // namespace
-
 HWND ToolProcess::WaitForWindow(DWORD timeoutMs) {
     if (!info_.hProcess) return nullptr;
     WaitForInputIdle(info_.hProcess, timeoutMs);
-    return WaitFor(info_.dwProcessId, "NORMAL0", nullptr, timeoutMs);
+    return WaitForTopWindow({.processId = info_.dwProcessId, .cls = "NORMAL0"}, timeoutMs);
 }
 
 DWORD ToolProcess::WaitForExit(DWORD timeoutMs) {
@@ -246,7 +136,8 @@ DWORD ToolProcess::WaitForExit(DWORD timeoutMs) {
 
 HWND ToolProcess::WaitForCreatedWindow(DWORD timeoutMs) {
     if (!info_.hProcess) return nullptr;
-    return WaitFor(info_.dwProcessId, "NORMAL0", nullptr, timeoutMs, nullptr, true);
+    return WaitForTopWindow(
+        {.processId = info_.dwProcessId, .cls = "NORMAL0", .hiddenToo = true}, timeoutMs);
 }
 
 RemoteMemory::RemoteMemory(DWORD processId)
@@ -273,11 +164,11 @@ std::string RemoteMemory::Text(std::size_t offset, std::size_t capacity) {
 }
 
 HWND WaitForTopWindow(DWORD processId, const char* caption, DWORD timeoutMs) {
-    return WaitFor(processId, nullptr, caption, timeoutMs);
+    return WaitForTopWindow({.processId = processId, .caption = caption}, timeoutMs);
 }
 
 HWND WaitForDialog(DWORD processId, HWND exclude, DWORD timeoutMs) {
-    return WaitFor(processId, "#32770", nullptr, timeoutMs, exclude);
+    return WaitForTopWindow({.processId = processId, .cls = "#32770", .exclude = exclude}, timeoutMs);
 }
 
 HWND FileDialogNameField(HWND dialog, DWORD timeoutMs) {

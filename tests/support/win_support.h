@@ -1,8 +1,9 @@
 #pragma once
-// Shared helpers of the tests that run under Wine: files and folders, the
-// in-process stand-ins for the process facts, clicks and control texts of a
-// tool window started in the test process, and a driver for the real
-// programs started as child processes.
+// Shared helpers of the tests that run under Wine (the Windows build only),
+// on top of the portable files and temporary folders (files.h): installs of
+// the built programs, the in-process stand-ins for the process facts, clicks
+// and control texts of a tool window started in the test process, and a
+// driver for the real programs started as child processes.
 
 #include <windows.h>
 
@@ -12,26 +13,10 @@
 #include <utility>
 
 #include "common/win32/platform_calls.h"
+#include "tests/support/files.h"
+#include "tests/support/window_finder.h"
 
-// ---- files ----
-std::string ReadFileBytes(const std::string& path);  // empty when missing
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
-void MakeFolders(const std::string& path);  // every missing level
-void RemoveTree(const std::string& path);
-
-// A fresh folder under the temporary folder, removed again at the end.
-class TempFolder {
-public:
-    explicit TempFolder(const char* tag);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }  // ends with a backslash
-private:
-    std::string path_;
-};
-
+// ---- installs ----
 // The folder the build left the programs in, as a Windows path.
 std::string DistToolsFolder();
 
@@ -101,8 +86,9 @@ private:
     char* base_;
 };
 
-// A top-level window of another process whose caption is `caption`
-// (a platform dialog, for example), or null after the timeout.
+// Two searches of window_finder.h by name. A top-level window of another
+// process whose caption is `caption` (a platform dialog, for example), or
+// null after the timeout.
 HWND WaitForTopWindow(DWORD processId, const char* caption, DWORD timeoutMs = 20000);
 // The process's visible dialog window (class "#32770": the file dialog, the
 // folder browser), other than `exclude`, or null after the timeout.
