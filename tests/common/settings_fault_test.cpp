@@ -17,6 +17,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/support/win_support.h"
 #endif
 
 namespace {
@@ -256,9 +258,8 @@ TEST_F(FaultOnDisk, OwnBackendTakesAnUnreadableFileForAFault) {
 // the store must take that for a fault, not for an absent key.
 TEST_F(FaultOnDisk, PlatformBackendTakesAFileHeldWithoutSharingForAFault) {
     WriteFileBytes(path_, "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n");
-    HANDLE held = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    FileHold held(path_);
+    ASSERT_TRUE(held.Held());
     SettingsFile store(PlatformProfile());
     store.UseFile(path_);
     store.SetSection("Filer");
@@ -270,7 +271,7 @@ TEST_F(FaultOnDisk, PlatformBackendTakesAFileHeldWithoutSharingForAFault) {
     store.ClearFault();
     EXPECT_FALSE(store.WriteValue("RootFolder", "C:\\Other\\"));
     EXPECT_EQ(store.Fault(), SettingsFault::Write);
-    CloseHandle(held);
+    held.Release();
 
     store.ClearFault();
     EXPECT_EQ(store.ReadValue("RootFolder", ""), "C:\\Data\\");

@@ -6,15 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/settings_keys.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -66,14 +64,6 @@ public:
     }
 };
 
-std::string TempSettingsPath() {
-    static int counter = 0;
-    auto path = std::filesystem::temp_directory_path() /
-                ("sb-openwith-" + std::to_string(++counter) + "-" +
-                 std::to_string(reinterpret_cast<std::uintptr_t>(&counter) % 9973) + ".ini");
-    return path.string();
-}
-
 constexpr char kAbsent[] = "<absent>";
 const std::string kEnd = "取得失敗";
 
@@ -90,22 +80,10 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 class OpenWithListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        path_ = TempSettingsPath();
-        std::remove(path_.c_str());
-        settings_.UseFile(path_);
-    }
-    void TearDown() override { std::remove(path_.c_str()); }
+    void SetUp() override { settings_.UseFile(path_); }
 
-    void WriteFile(const std::string& bytes) {
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    std::string FileBytes() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
+    void WriteFile(const std::string& bytes) { WriteFileBytes(path_, bytes); }
+    std::string FileBytes() const { return ReadFileBytes(path_); }
     void Load(const std::string& bytes) {
         WriteFile(bytes);
         list_.LoadList();
@@ -140,7 +118,8 @@ protected:
         EXPECT_EQ(bytes.find("missing"), std::string::npos) << bytes;
     }
 
-    std::string path_;
+    TempFolder temp_{"openwith"};
+    std::string path_ = temp_.Path() + "Sidebin.ini";
     SettingsFile settings_;
     RecordingView view_;
     OpenWithList list_{settings_, view_};

@@ -130,25 +130,6 @@ std::vector<std::string> OpenWithInFile(const std::string& file) {
     return entries;
 }
 
-// Holds a file open with no sharing at all: neither reads nor writes get in.
-class FileHold {
-public:
-    explicit FileHold(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr)) {}
-    ~FileHold() { Release(); }
-    FileHold(const FileHold&) = delete;
-    FileHold& operator=(const FileHold&) = delete;
-    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Release() {
-        if (Held()) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
-
 // A program in an install of its own (or a second one in the same install).
 struct Running {
     std::unique_ptr<ToolProcess> process;

@@ -672,25 +672,6 @@ TEST_F(ItempropIconTest, ClosingClearsBothIconControlsAndReleasesTheIcons) {
 
 // ---- a Sidebin.ini that another program holds ----
 
-// Held the way a saving program holds it: no sharing at all.
-class HeldSettings {
-public:
-    explicit HeldSettings(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              0, nullptr)) {}
-    ~HeldSettings() { Release(); }
-    HeldSettings(const HeldSettings&) = delete;
-    HeldSettings& operator=(const HeldSettings&) = delete;
-    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Release() {
-        if (Held()) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
-};
-
 class ItempropHeldFileTest : public ItempropWindowTest {
 protected:
     void SetUp() override {
@@ -712,7 +693,7 @@ protected:
 // does not open on a file it cannot read.
 TEST_F(ItempropHeldFileTest, AnUnreadableFileEndsTheToolBeforeItShows) {
     const std::string bytes = ReadFileBytes(install.settingsPath);
-    HeldSettings held(install.settingsPath);
+    FileHold held(install.settingsPath);
     ASSERT_TRUE(held.Held());
     std::string exe = install.toolsFolder + "itemprop.exe";
     FakeProcess(platform_, "\"" + exe + "\" 7", exe);
@@ -729,7 +710,7 @@ TEST_F(ItempropHeldFileTest, AnUnreadableFileEndsTheToolBeforeItShows) {
 TEST_F(ItempropHeldFileTest, WritesTheFileRefusesLeaveTheControlsAsTheFileHolds) {
     Start();
     const std::string bytes = ReadFileBytes(install.settingsPath);
-    HeldSettings held(install.settingsPath);
+    FileHold held(install.settingsPath);
     ASSERT_TRUE(held.Held());
 
     g_pickerAnswer = temp.Path();

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "additem/additem_ids.h"
 #include "common/launcher_contract.h"
 #include "tests/support/files.h"
 #include "tests/support/window_finder.h"
@@ -31,7 +32,6 @@ namespace {
 // Where every window is put, so the pictures are cut the same way each run.
 constexpr int kWindowX = 16;
 constexpr int kWindowY = 16;
-constexpr WORD kKindList = 1000;  // additem's kind list
 
 // The program's main window, not a dialog it may open first.
 HWND WaitForWindow(const PROCESS_INFORMATION& process) {
@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
         status = Fail("no window");
     } else {
         if (kind >= 0) {
-            HWND list = GetDlgItem(window, kKindList);
+            HWND list = GetDlgItem(window, additem_ids::IdKindList);
             SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(kind), 0);
-            SendMessageA(window, WM_COMMAND, MAKEWPARAM(kKindList, CBN_SELCHANGE),
+            SendMessageA(window, WM_COMMAND, MAKEWPARAM(additem_ids::IdKindList, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(list));
         }
         SetWindowPos(window, HWND_TOP, kWindowX, kWindowY, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);

@@ -139,3 +139,23 @@ struct MessageBoxSeen {
     bool ownerVisible = false;
 };
 MessageBoxSeen ReadAndAnswerMessageBox(DWORD processId, DWORD timeoutMs = 20000);
+
+// Holds a file the way a program saving it does: open with no sharing at
+// all, so that neither reads nor writes of others get in, until Release.
+class FileHold {
+public:
+    explicit FileHold(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr)) {}
+    ~FileHold() { Release(); }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Release() {
+        if (Held()) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
