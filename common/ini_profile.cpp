@@ -8,16 +8,6 @@
 #include "cp932.h"
 #include "cp932_utf16.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
-#include <unistd.h>
-#endif
 
 namespace ini {
 namespace {
@@ -444,48 +434,6 @@ Loaded LoadFile(const char* path, std::string& bytes) {
     return failed ? Loaded::Unreadable : Loaded::Whole;
 }
 
-// Replaces the file with the bytes so that a crash leaves either the old or
-// the new file: the bytes go to a temporary file in the same folder, which is
-// flushed to disk and then renamed over the old one.
-bool ReplaceWhole(const char* path, std::string_view bytes) {
-#ifdef _WIN32
-    std::string temp = std::string(path) + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
-    HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size() && FlushFileBuffers(h);
-    CloseHandle(h);
-    if (ok) ok = MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileA(temp.c_str());
-    return ok;
-#else
-    // A settings file that is a symbolic link stays one: the file it points
-    // to is the one replaced.
-    char resolved[PATH_MAX];
-    if (realpath(path, resolved)) path = resolved;
-    std::string temp = std::string(path) + "." + std::to_string(getpid()) + ".tmp";
-    // The new file keeps the old one's permissions.
-    mode_t mode = 0644;
-    struct stat old{};
-    if (stat(path, &old) == 0) mode = old.st_mode & 07777;
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (ok) ok = fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok) ok = std::rename(temp.c_str(), path) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
-#endif
-}
-
 ProfileRead Read(const char* section, const char* key, const char* fallback, char* out,
                  unsigned size, const char* file) {
     if (!out || size == 0) return {0, false};
@@ -519,18 +467,10 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     std::string changed = ini::WriteProfile(bytes, section, key, given);
     if (exists && changed == bytes) return true;  // nothing to do: the file is not touched
     if (!exists && !value) return true;           // removing from a missing file
-    return ReplaceWhole(file, changed);
+    return ini::ReplaceWhole(file, changed);
 }
 
-void Pause(unsigned milliseconds) {
-#ifdef _WIN32
-    Sleep(milliseconds);
-#else
-    usleep(milliseconds * 1000u);
-#endif
-}
-
-constexpr ProfileBackend kOwn{Read, Write, Pause};
+constexpr ProfileBackend kOwn{Read, Write, ini::Pause};
 
 }  // namespace
 

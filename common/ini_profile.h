@@ -41,6 +41,14 @@ std::string ReadProfile(std::string_view file, std::string_view section, std::st
 std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
                          std::optional<std::string_view> value);
 
+// The platform's part of our backend (profile_native.cpp natively,
+// win32/ini_files_win32.cpp under Windows). ReplaceWhole replaces the file with
+// the bytes so that a crash leaves either the old or the new file: the bytes
+// go to a temporary file in the same folder, which is flushed to disk and
+// then renamed over the old one. Pause waits between two tries of a busy file.
+bool ReplaceWhole(const char* path, std::string_view bytes);
+void Pause(unsigned milliseconds);
+
 }  // namespace ini
 
 const ProfileBackend& OwnProfile();

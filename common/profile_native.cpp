@@ -1,3 +1,43 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "ini_profile.h"
 
 const ProfileBackend& PlatformProfile() { return OwnProfile(); }
+
+namespace ini {
+
+bool ReplaceWhole(const char* path, std::string_view bytes) {
+    // A settings file that is a symbolic link stays one: the file it points
+    // to is the one replaced.
+    char resolved[PATH_MAX];
+    if (realpath(path, resolved)) path = resolved;
+    std::string temp = std::string(path) + "." + std::to_string(getpid()) + ".tmp";
+    // The new file keeps the old one's permissions.
+    mode_t mode = 0644;
+    struct stat old{};
+    if (stat(path, &old) == 0) mode = old.st_mode & 07777;
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (ok) ok = fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok) ok = std::rename(temp.c_str(), path) == 0;
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+void Pause(unsigned milliseconds) { usleep(milliseconds * 1000u); }
+
+}  // namespace ini
