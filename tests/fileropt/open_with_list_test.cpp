@@ -435,6 +435,46 @@ TEST_F(OpenWithListTest, AFailedAppendShowsNoRowAndKeepsTheCount) {
     EXPECT_EQ(list.EntryCount(), 1);
 }
 
+// ---- how often the file is read ----
+
+int g_reads = 0;
+ProfileRead CountedRead(const char* section, const char* key, const char* fallback, char* out,
+                        unsigned size, const char* file) {
+    ++g_reads;
+    return PlatformProfile().read(section, key, fallback, out, size, file);
+}
+bool PassWrite(const char* section, const char* key, const char* value, const char* file) {
+    return PlatformProfile().write(section, key, value, file);
+}
+constexpr ProfileBackend kCounted{CountedRead, PassWrite};
+
+// Under Wine every read parses the whole file again: the list is read in
+// one pass, a read per entry and one for the end, and an edit whose rows
+// match reads no more than the keys it relies on.
+TEST_F(OpenWithListTest, TheListIsReadOncePerLoadAndEditsReadOnlyWhatTheyCheck) {
+    WriteFile(Entries({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe", "C:\\d.exe"}));
+    SettingsFile counted(kCounted);
+    counted.UseFile(path_);
+    RecordingView view;
+    OpenWithList list(counted, view);
+    g_reads = 0;
+    list.LoadList();
+    EXPECT_EQ(g_reads, 5);
+    EXPECT_EQ(list.EntryCount(), 4);
+
+    g_reads = 0;
+    view.selected = 1;
+    EXPECT_EQ(list.MoveDown(), ListEdit::Done);
+    EXPECT_EQ(g_reads, 2) << "the two entries swapped";
+    g_reads = 0;
+    EXPECT_EQ(list.AddChosen(true, "C:\\e.exe"), ListEdit::Done);
+    EXPECT_EQ(g_reads, 2) << "the last entry and the key after it";
+    g_reads = 0;
+    view.selected = 3;
+    EXPECT_EQ(list.RemoveSelected(), ListEdit::Done);
+    EXPECT_EQ(g_reads, 3) << "the entries from the deleted one on, and the key after them";
+}
+
 // ---- two editors of one list ----
 
 // A second fileropt on the same file: its own store and rows.
