@@ -17,9 +17,10 @@
 
 namespace {
 
-// Keeps the rows as a list control would; the list is measured, not the view.
-// The list reads rows back to check them against the file, so they keep
-// their texts.
+// Keeps the rows as a list control would, texts too: every edit first checks
+// the rows it relies on against the file, and a view that answered with
+// other texts would make each edit a reload. The list is measured, not the
+// view.
 class CountingView final : public OpenWithView {
 public:
     std::vector<std::string> texts;
@@ -34,13 +35,11 @@ public:
         if (selected == index) selected = -1;
     }
     void SetRowText(int index, const char* text, bool select) override {
-        texts[static_cast<std::size_t>(index)] = text;
+        texts[index] = text;
         if (select) selected = index;
     }
     int SelectedRow() override { return selected; }
-    void RowText(int index, ValueText& text) override {
-        text.Assign(texts[static_cast<std::size_t>(index)]);
-    }
+    void RowText(int index, ValueText& text) override { text = ValueText(texts[index]); }
 };
 
 std::string SettingsWith(int entries) {
@@ -67,20 +66,23 @@ int main() {
 
     struct Operation {
         const char* name;
-        std::function<void(OpenWithList&, CountingView&)> run;
+        std::function<ListEdit(OpenWithList&, CountingView&)> run;  // Done: it did what is timed
     };
     const Operation operations[] = {
-        {"LoadList", [](OpenWithList& list, CountingView&) { list.LoadList(); }},
+        {"LoadList", [](OpenWithList& list, CountingView&) {
+             list.LoadList();
+             return ListEdit::Done;
+         }},
         {"append", [](OpenWithList& list, CountingView&) {
-             list.AddChosen(true, "C:\\Program Files\\Added\\added.exe");
+             return list.AddChosen(true, "C:\\Program Files\\Added\\added.exe");
          }},
         {"delete first", [](OpenWithList& list, CountingView& view) {
              view.selected = 0;
-             list.RemoveSelected();
+             return list.RemoveSelected();
          }},
         {"move last up", [](OpenWithList& list, CountingView& view) {
              view.selected = view.Rows() - 1;
-             list.MoveUp();
+             return list.MoveUp();
          }},
     };
     for (int entries : {10, 100, 1000}) {
@@ -97,8 +99,13 @@ int main() {
                 bool load = std::string(operation.name) == "LoadList";
                 if (!load) list.LoadList();  // the state the window has before an edit
                 auto start = std::chrono::steady_clock::now();
-                operation.run(list, view);
+                ListEdit edit = operation.run(list, view);
                 auto end = std::chrono::steady_clock::now();
+                if (edit != ListEdit::Done) {
+                    std::fprintf(stderr, "%s at %d entries did not do what it times\n",
+                                 operation.name, entries);
+                    return 1;
+                }
                 times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
                 if (list.EntryCount() != view.Rows() || view.Rows() < entries - 1) {
                     std::fprintf(stderr, "%s at %d entries left %d rows\n", operation.name,
