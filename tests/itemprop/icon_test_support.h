@@ -142,4 +142,33 @@ inline int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) 
     return IDOK;
 }
 
+// Stored locations and what they give: the custom icon's colour and the
+// index the chooser starts on. The icon loader and the window are checked
+// against the same table; `folder` holds the copied fixtures.
+struct StoredIconCase {
+    std::string location;
+    long colour;
+    int chooserIndex;
+};
+inline std::vector<StoredIconCase> StoredIconCases(const std::string& library,
+                                                   const std::string& commaLibrary,
+                                                   const std::string& star,
+                                                   const std::string& upperStar,
+                                                   const std::string& folder) {
+    return {
+        {"", kNoIcon, 0},
+        {library, kNoIcon, 0},           // no comma
+        {library + ",", kNoIcon, 0},     // only a trailing comma
+        {library + ",x", kGroup101, 0},  // not a number: index 0
+        {library + ",2", kGroup103, 0},
+        {library + ",-102", kGroup102, 0},
+        {library + ",7", kNoIcon, 0},
+        {commaLibrary + ",1", kGroup102, 0},  // a comma in the path
+        {star + ",5", kStar, 5},              // an icon file keeps the index
+        {upperStar + ",0", kNoIcon, 0},
+        // A file that cannot be opened keeps the index too.
+        {folder + "missing.dll,6", kNoIcon, 6},
+    };
+}
+
 }  // namespace icon_test

@@ -137,25 +137,8 @@ TEST_F(ItemIconsTest, LocationsThatGiveNoIcon) {
 
 // ---- the custom icon of a stored location ----
 TEST_F(ItemIconsTest, StoredLocations) {
-    const struct {
-        std::string location;
-        long colour;
-        std::int32_t chooserIndex;
-    } cases[] = {
-        {"", kNoIcon, 0},
-        {library, kNoIcon, 0},           // no comma
-        {library + ",", kNoIcon, 0},     // only a trailing comma
-        {library + ",x", kGroup101, 0},  // not a number: index 0
-        {library + ",2", kGroup103, 0},
-        {library + ",-102", kGroup102, 0},
-        {library + ",7", kNoIcon, 0},
-        {commaLibrary + ",1", kGroup102, 0},  // a comma in the path
-        {star + ",5", kStar, 5},              // an icon file keeps the index
-        {upperStar + ",0", kNoIcon, 0},
-        // A file that cannot be opened keeps the index too.
-        {temp.Path() + "missing.dll,6", kNoIcon, 6},
-    };
-    for (const auto& c : cases) {
+    for (const StoredIconCase& c :
+         StoredIconCases(library, commaLibrary, star, upperStar, temp.Path())) {
         SCOPED_TRACE(c.location);
         LocationIcon loaded = LoadStoredIcon(c.location);
         EXPECT_EQ(MiddleColour(loaded.icon.Get()), c.colour);

@@ -452,24 +452,8 @@ protected:
 // The stored location shows as it is; its icon, if any, in the custom icon
 // control; its index is where the chooser starts, until a module was opened.
 TEST_F(ItempropIconTest, StoredLocationAtStart) {
-    const struct {
-        std::string location;
-        long colour;  // of the custom icon
-        int chooserIndex;
-    } cases[] = {
-        {"", kNoIcon, 0},
-        {library, kNoIcon, 0},           // no comma
-        {library + ",", kNoIcon, 0},     // only a trailing comma
-        {library + ",x", kGroup101, 0},  // not a number: index 0
-        {library + ",2", kGroup103, 0},
-        {library + ",-102", kGroup102, 0},
-        {library + ",7", kNoIcon, 0},
-        {commaLibrary + ",1", kGroup102, 0},  // a comma in the path
-        {star + ",5", kStar, 5},              // an icon file keeps the index
-        {upperStar + ",0", kNoIcon, 0},
-        {temp.Path() + "missing.dll,6", kNoIcon, 6},
-    };
-    for (const auto& c : cases) {
+    for (const StoredIconCase& c :
+         StoredIconCases(library, commaLibrary, star, upperStar, temp.Path())) {
         SCOPED_TRACE(c.location);
         WriteItemWithIcon(c.location);
         Start();
