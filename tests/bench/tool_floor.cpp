@@ -5,7 +5,7 @@ namespace {
 bool LoadNothing() { return true; }
 void CloseNothing() {}
 
-// The shell keeps a pointer to the spec for the whole run.
+// The shell keeps a pointer to the window spec for the whole run.
 ToolWindowSpec g_floor;
 
 }  // namespace
