@@ -4,8 +4,9 @@
 // the tool's process has ended, and the values only the launcher writes.
 // Sidebin.exe and Sidebin.ini lie in one folder (LauncherProgramName and
 // SettingsFileName in settings_keys.h); the tools lie in a folder directly
-// below it. No tool reports back otherwise: exit code 0, no message, no
-// signal.
+// below it. No GUI tool reports back otherwise: exit code 0, no message to
+// the launcher, no signal. (restart, which the launcher does not start, ends
+// with a code other than 0 when it could not start Sidebin.exe.)
 
 #include <cstddef>
 #include <span>
