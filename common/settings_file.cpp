@@ -59,10 +59,11 @@ std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) 
     return value_.View();
 }
 
-std::optional<std::string_view> SettingsFile::ReadStored(const char* key) {
+std::optional<StoredValue> SettingsFile::ReadStored(const char* key) {
     std::string_view value = ReadValue(key, kAbsentKey);
-    if (Faulted() || value == kAbsentKey) return std::nullopt;
-    return value;
+    if (Faulted()) return std::nullopt;
+    if (value == kAbsentKey) return StoredValue();
+    return StoredValue(ValueText(value));
 }
 
 bool SettingsFile::WriteValue(const char* key, const char* value) {

@@ -43,6 +43,10 @@ struct ProfileBackend {
 
 const ProfileBackend& PlatformProfile();
 
+// A value as the file holds it: nothing when the key is absent (which an
+// empty value is not).
+using StoredValue = std::optional<ValueText>;
+
 // What went wrong with the file since the last ClearFault.
 enum class SettingsFault { None, Read, Write };
 
@@ -72,9 +76,10 @@ public:
     // fault, reads give the fallback without touching the file.
     std::string_view ReadValue(const char* key, const char* fallback);
 
-    // The key's value, or nothing when the key is absent (which an empty
-    // value is not). After a fault: nothing.
-    std::optional<std::string_view> ReadStored(const char* key);
+    // The key's value copied out, or an absent StoredValue when the key is
+    // absent; nothing at all when the file failed (or after a fault), so a
+    // value that could not be read is never taken for an absent one.
+    std::optional<StoredValue> ReadStored(const char* key);
 
     // Writes "value" (quoted); a null value removes the key. False when the
     // file did not take it (a write fault is then recorded); after any fault
@@ -101,7 +106,6 @@ private:
 // what was read at the start, so that an untouched copy never overwrites a
 // newer value another program has stored meanwhile. A value that could not be
 // read again (`now` unknown) is left alone.
-using StoredValue = std::optional<ValueText>;
 bool MayWriteBack(bool changedByUser, const StoredValue& atStart,
                   const std::optional<StoredValue>& now);
 

@@ -148,9 +148,7 @@ void TakeDropsOnList() {
 
 std::optional<StoredValue> StoredRootFolder() {
     g_tool.settings.SetSection(section::Filer);
-    std::optional<std::string_view> stored = g_tool.settings.ReadStored(key::RootFolder);
-    if (g_tool.settings.Faulted()) return std::nullopt;
-    return stored ? StoredValue(ValueText(*stored)) : StoredValue();
+    return g_tool.settings.ReadStored(key::RootFolder);
 }
 
 // Options that could not be read are not shown: closing would store the

@@ -10,15 +10,6 @@ namespace {
 // as it too, so the list ends at the first gap in the numbering).
 constexpr char kEndOfList[] = "取得失敗";
 
-// What an edit reads a key with, to tell a missing key from any stored value.
-// A profile value is the rest of one line of the file, so no read can ever
-// return a line break, whoever wrote the file; and the break is not at the
-// end, where a reader might trim the default. A read that holds one found no
-// key, and the edit must not copy it anywhere.
-constexpr char kMissingKey[] = "\n(missing)";
-
-bool IsMissing(std::string_view value) { return value.find('\n') != std::string_view::npos; }
-
 bool HasExtension(std::string_view path, std::string_view extension) {
     return EqualsNoCase(SplitPath(path).extension, extension);
 }
@@ -55,16 +46,16 @@ void OpenWithList::Reload() {
 }
 
 bool OpenWithList::RowMatches(std::int32_t number) {
-    ValueText stored(settings_.ReadValue(Key(number).c_str(), kMissingKey));
-    if (settings_.Faulted() || IsMissing(stored)) return false;
+    std::optional<StoredValue> stored = settings_.ReadStored(Key(number).c_str());
+    if (!stored || !*stored) return false;
     ValueText shown;
     view_.RowText(number - 1, shown);
-    return stored.View() == shown.View();
+    return (*stored)->View() == shown.View();
 }
 
 bool OpenWithList::Absent(std::int32_t number) {
-    std::string_view stored = settings_.ReadValue(Key(number).c_str(), kMissingKey);
-    return !settings_.Faulted() && IsMissing(stored);
+    std::optional<StoredValue> stored = settings_.ReadStored(Key(number).c_str());
+    return stored && !*stored;
 }
 
 ListEdit OpenWithList::Mismatch() {

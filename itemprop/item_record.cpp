@@ -99,10 +99,10 @@ PathText SkinIconPath(std::string_view skinFolder, ItemKind kind) {
 }
 
 namespace {
+// A value that could not be read reads as absent here: the fault in the
+// store makes the caller drop the whole item.
 StoredValue StoredCopy(SettingsFile& settings, const ItemKey& key) {
-    std::optional<std::string_view> value = settings.ReadStored(key.c_str());
-    if (!value) return std::nullopt;
-    return ValueText(*value);
+    return settings.ReadStored(key.c_str()).value_or(StoredValue());
 }
 }  // namespace
 
@@ -157,9 +157,7 @@ bool MayStore(SettingsFile& settings, const char* sectionName, const ItemKey& ke
               bool changedByUser, const StoredValue& atStart) {
     if (changedByUser) return true;
     settings.SetSection(sectionName);
-    StoredValue now = StoredCopy(settings, key);
-    if (settings.Faulted()) return false;
-    return MayWriteBack(false, atStart, now);
+    return MayWriteBack(false, atStart, settings.ReadStored(key.c_str()));
 }
 
 }  // namespace

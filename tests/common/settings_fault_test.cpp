@@ -110,7 +110,7 @@ TEST_F(BusyStore, AfterAFaultNothingTouchesTheFileUntilItIsCleared) {
     g_script.busyReads = 0;
     g_script.value = "stored";
     EXPECT_EQ(store.ReadValue("8", "fallback"), "fallback");
-    EXPECT_EQ(store.ReadStored("8"), std::nullopt);
+    EXPECT_EQ(store.ReadStored("8"), std::nullopt) << "not read, so not known to be absent";
     EXPECT_FALSE(store.WriteValue("8", "x"));
     EXPECT_FALSE(store.WriteValue("8", nullptr));
     EXPECT_EQ(g_script.reads, reads);
@@ -140,11 +140,17 @@ TEST_F(BusyStore, AFailedWriteIsTriedAgainThenAWriteFault) {
 }
 
 TEST_F(BusyStore, ReadStoredTellsAnAbsentKeyFromAnEmptyValue) {
-    EXPECT_EQ(store.ReadStored("7"), std::nullopt);
+    auto stored = [&](const char* key) -> std::optional<std::string> {
+        std::optional<StoredValue> value = store.ReadStored(key);
+        EXPECT_TRUE(value.has_value()) << "the file was read";
+        if (!value || !*value) return std::nullopt;
+        return std::string((*value)->View());
+    };
+    EXPECT_EQ(stored("7"), std::nullopt);
     g_script.value = "";
-    EXPECT_EQ(store.ReadStored("7"), std::optional<std::string_view>(""));
+    EXPECT_EQ(stored("7"), "");
     g_script.value = " x ";
-    EXPECT_EQ(store.ReadStored("7"), std::optional<std::string_view>(" x "));
+    EXPECT_EQ(stored("7"), " x ");
     EXPECT_FALSE(store.Faulted());
 }
 

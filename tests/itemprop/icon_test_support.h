@@ -171,4 +171,22 @@ inline std::vector<StoredIconCase> StoredIconCases(const std::string& library,
     };
 }
 
+// Chooser answers that choose nothing: the icon code gives no path for them,
+// and the window changes nothing.
+struct NoChoiceCase {
+    const char* what;
+    BOOL result;
+    std::wstring path;
+};
+inline std::vector<NoChoiceCase> NoChoiceCases(const std::string& star) {
+    return {
+        // A chooser that scribbles into the buffer and the index on cancel.
+        {"cancelled", FALSE, Wide(star)},
+        {"no path", TRUE, L""},
+        // 259 double-byte characters are 518 bytes in code page 932: more than
+        // a settings value holds.
+        {"too long", TRUE, std::wstring(259, L'\x8868')},
+    };
+}
+
 }  // namespace icon_test

@@ -175,19 +175,7 @@ TEST_F(ItemIconsTest, ChooserAnswersThePathAndTheIndex) {
 }
 
 TEST_F(ItemIconsTest, NothingChosen) {
-    const struct {
-        const char* what;
-        BOOL result;
-        std::wstring path;
-    } cases[] = {
-        // A chooser that scribbles into the buffer and the index on cancel.
-        {"cancelled", FALSE, Wide(star)},
-        {"no path", TRUE, L""},
-        // 259 double-byte characters are 518 bytes in code page 932: more than
-        // a settings value holds.
-        {"too long", TRUE, std::wstring(259, L'\x8868')},
-    };
-    for (const auto& c : cases) {
+    for (const NoChoiceCase& c : NoChoiceCases(star)) {
         SCOPED_TRACE(c.what);
         IconChoice choice = Choose(c.result, c.path, 9, 4);
         EXPECT_EQ(g_chooser.initialIndex, 4);

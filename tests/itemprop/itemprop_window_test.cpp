@@ -549,21 +549,10 @@ TEST_F(ItempropIconTest, ChosenPathsWithPlaceholders) {
 }
 
 TEST_F(ItempropIconTest, NothingChosenChangesNothing) {
-    const struct {
-        const char* what;
-        BOOL result;
-        std::wstring path;
-    } cases[] = {
-        // A chooser that scribbles into the buffer and the index on cancel.
-        {"cancelled", FALSE, Wide(star)},
-        {"no path", TRUE, L""},
-        // 259 double-byte characters are 518 bytes in code page 932: more than
-        // a settings value holds.
-        {"too long", TRUE, std::wstring(259, L'\x8868')},
-        // 255 are 510 bytes: the path fits, but with ",9" the location is one
-        // byte more than the store reads back.
-        {"too long with its index", TRUE, std::wstring(255, L'\x8868')},
-    };
+    std::vector<NoChoiceCase> cases = NoChoiceCases(star);
+    // 255 are 510 bytes: the path fits, but with ",9" the location is one
+    // byte more than the store reads back.
+    cases.push_back({"too long with its index", TRUE, std::wstring(255, L'\x8868')});
     // An icon file, so that the stored index stays the chooser's start.
     const std::string stored = star + ",4";
     WriteItemWithIcon(stored);
