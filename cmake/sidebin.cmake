@@ -30,7 +30,10 @@ set(SIDEBIN_VERSION_COMMAS "${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_3},0
 # (clang, used only for the fuzz targets, knows no other execution character
 # set; the fuzz targets check invariants that hold in any code page.)
 function(sidebin_options target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+    # Conversions that may change a value, signedness and C casts are
+    # warned of too: a cast written out says that the change is meant.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion
+        -Wsign-conversion -Wold-style-cast)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)
     endif()

@@ -73,14 +73,14 @@ std::vector<Line> SplitLines(std::string_view file) {
         while (end < file.size() && file[end] != '\r' && file[end] != '\n') ++end;
         line.end = end;
         if (end < file.size()) {
-            end += (file[end] == '\r' && end + 1 < file.size() && file[end + 1] == '\n') ? 2 : 1;
+            end += (file[end] == '\r' && end + 1 < file.size() && file[end + 1] == '\n') ? 2u : 1u;
         }
         line.next = end;
         pos = end;
 
         std::string_view raw = file.substr(line.begin, line.end - line.begin);
         std::string_view text = Trim(raw);
-        std::size_t textStart = line.begin + (TrimLeft(raw).data() - raw.data());
+        std::size_t textStart = line.begin + static_cast<std::size_t>(TrimLeft(raw).data() - raw.data());
         if (text.empty()) {
             lines.push_back(line);
             continue;

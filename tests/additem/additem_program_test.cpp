@@ -36,7 +36,7 @@ std::string WithHandOff(const std::string& value) {
 // the notification the combo box sends its parent.
 void ChooseKind(HWND main, int index) {
     HWND kinds = GetDlgItem(main, IdKindList);
-    SendMessageA(kinds, CB_SETCURSEL, index, 0);
+    SendMessageA(kinds, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
 }
 

@@ -143,7 +143,7 @@ WizardState Now() {
 }
 
 void SelectKind(int index) {
-    SendMessageA(Control(IdKindList), CB_SETCURSEL, index, 0);
+    SendMessageA(Control(IdKindList), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendCommand(IdKindList, CBN_SELCHANGE);
 }
 
@@ -195,7 +195,7 @@ TEST_F(AdditemWindowTest, OpensNarrowWithTheEmptyEntryAndNoHandOff) {
     ASSERT_EQ(SendMessageA(Control(IdKindList), CB_GETCOUNT, 0, 0), 5);
     for (int i = 0; i < 5; ++i) {
         char text[64] = {};
-        SendMessageA(Control(IdKindList), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        SendMessageA(Control(IdKindList), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
         EXPECT_STREQ(text, entries[i]);
     }
     // The file group lies right of the narrow client area.
@@ -271,7 +271,8 @@ TEST_F(AdditemWindowTest, KindChangesSetSizeCreateAndPath) {
 
 TEST_F(AdditemWindowTest, KindListRunsOnSelectionChangeOnly) {
     SendMessageA(Control(IdKindList), CB_SETCURSEL, 2, 0);
-    for (WORD code : {CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SETFOCUS, BN_CLICKED}) {
+    for (WORD code : {WORD{CBN_DROPDOWN}, WORD{CBN_SELENDOK}, WORD{CBN_CLOSEUP}, WORD{CBN_SETFOCUS},
+                      WORD{BN_CLICKED}}) {
         SendCommand(IdKindList, code);
     }
     EXPECT_EQ(Now(), (WizardState{235, 135, 2, false, ""}));

@@ -73,8 +73,8 @@ public:
         if (Pick(5) == 0) out += "\t";
         return out;
     }
-    std::string Section() { return Variant(sections_[Pick(static_cast<int>(sections_.size()))]); }
-    std::string Key() { return Variant(keys_[Pick(static_cast<int>(keys_.size()))]); }
+    std::string Section() { return Variant(sections_[static_cast<std::size_t>(Pick(static_cast<int>(sections_.size())))]); }
+    std::string Key() { return Variant(keys_[static_cast<std::size_t>(Pick(static_cast<int>(keys_.size())))]); }
 
     std::string Value() {
         std::string value;

@@ -18,7 +18,7 @@ constexpr DWORD kTimeout = 20000;
 void PressKey(HWND window, UINT key) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(window, WM_KEYDOWN, key, 1, SMTO_ABORTIFHUNG, kTimeout, &result);
-    SendMessageTimeoutA(window, WM_KEYUP, key, 0xC0000001, SMTO_ABORTIFHUNG, kTimeout, &result);
+    SendMessageTimeoutA(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u), SMTO_ABORTIFHUNG, kTimeout, &result);
 }
 
 // A click handled before this returns (for buttons that open no dialog).

@@ -35,7 +35,7 @@ std::vector<std::string> Rows() {
         item.iSubItem = 0;
         item.pszText = text;
         item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
         rows.push_back(text);
     }
     return rows;
@@ -50,7 +50,7 @@ void SelectRow(int row) {
     LVITEMA item{};
     item.state = LVIS_SELECTED;
     item.stateMask = LVIS_SELECTED;
-    SendMessageA(Control(IdOpenWithList), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+    SendMessageA(Control(IdOpenWithList), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
 RECT ClientRect(WORD id) {
@@ -100,7 +100,7 @@ BOOL WINAPI ScriptedFileDialog(LPOPENFILENAMEA request) {
     g_fileDialog.defaultExtension = request->lpstrDefExt ? request->lpstrDefExt : "";
     g_fileDialog.ownerEnabled = IsWindowEnabled(request->hwndOwner) != FALSE;
     if (g_fileDialog.chosen.empty()) return FALSE;
-    lstrcpynA(request->lpstrFile, g_fileDialog.chosen.c_str(), request->nMaxFile);
+    lstrcpynA(request->lpstrFile, g_fileDialog.chosen.c_str(), static_cast<int>(request->nMaxFile));
     return TRUE;
 }
 

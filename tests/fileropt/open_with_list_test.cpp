@@ -50,7 +50,7 @@ public:
             ADD_FAILURE() << "row " << index << " set of " << rows.size();
             return;
         }
-        rows[index] = text;
+        rows[static_cast<std::size_t>(index)] = text;
         if (select) selected = index;
     }
     int SelectedRow() override { return selected; }
@@ -60,7 +60,7 @@ public:
             text.Clear();
             return;
         }
-        text.Assign(rows[index]);
+        text.Assign(rows[static_cast<std::size_t>(index)]);
     }
 };
 

@@ -84,7 +84,7 @@ Changes OpenWithChanges(const std::vector<std::string>& entries, int was) {
     Changes changes;
     for (int key = 1; key <= std::max<int>(was, static_cast<int>(entries.size())); ++key) {
         changes[OpenWithKey(key)] = key <= static_cast<int>(entries.size())
-                                        ? std::optional<std::string>(entries[key - 1])
+                                        ? std::optional<std::string>(entries[static_cast<std::size_t>(key - 1)])
                                         : std::nullopt;
     }
     return changes;
@@ -156,7 +156,7 @@ public:
             request.pszText = memory_.At(1024);
             request.cchTextMax = 1024;
             memory_.Write(0, &request, sizeof request);
-            SendMessageA(list_, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(memory_.At(0)));
+            SendMessageA(list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_.At(0)));
             rows.push_back(memory_.Text(1024, 1024));
         }
         return rows;
@@ -166,7 +166,7 @@ public:
         request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         request.state = LVIS_SELECTED | LVIS_FOCUSED;
         memory_.Write(0, &request, sizeof request);
-        SendMessageA(list_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(memory_.At(0)));
+        SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_.At(0)));
     }
 
 private:

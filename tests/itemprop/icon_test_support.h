@@ -34,7 +34,7 @@ inline std::wstring Wide(const std::string& text) {
     std::wstring wide(text.size() + 1, L'\0');
     int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(),
                                 static_cast<int>(wide.size()));
-    wide.resize(n > 0 ? n - 1 : 0);
+    wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
     return wide;
 }
 
@@ -57,15 +57,17 @@ inline long MiddleColour(HICON icon) {
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) *
+                                     static_cast<std::size_t>(bitmap.bmHeight));
     HDC screen = GetDC(nullptr);
-    GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+    GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     if (pixels.empty()) return kNoIcon;
     std::size_t middle =
-        static_cast<std::size_t>(bitmap.bmHeight / 2) * bitmap.bmWidth + bitmap.bmWidth / 2;
+        static_cast<std::size_t>(bitmap.bmHeight / 2) * static_cast<std::size_t>(bitmap.bmWidth) +
+        static_cast<std::size_t>(bitmap.bmWidth / 2);
     return static_cast<long>(pixels[middle] & 0xFFFFFF);
 }
 

@@ -144,7 +144,7 @@ TEST_F(ItempropWindowTest, BuildsTheWindowAndItsControlsInOrder) {
     HWND main = MainWindow();
     EXPECT_EQ(WindowTextOf(main), "プロパティ");
     // The system adds WS_CLIPSIBLINGS to every top-level window.
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(main, GWL_STYLE)) & 0xFFFF0000u & ~WS_CLIPSIBLINGS,
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(main, GWL_STYLE)) & 0xFFFF0000u & ~static_cast<DWORD>(WS_CLIPSIBLINGS),
               static_cast<DWORD>(WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
     SIZE size = WindowSize(main);
     EXPECT_EQ(size.cx, 360);

@@ -73,8 +73,8 @@ bool BinaryVersion(const std::string& text, DWORD& ms, DWORD& ls) {
     unsigned a = 0, b = 0, c = 0;
     char tail = 0;
     if (std::sscanf(text.c_str(), "%u.%u.%u%c", &a, &b, &c, &tail) != 3) return false;
-    ms = MAKELONG(b, a);
-    ls = MAKELONG(0, c);
+    ms = static_cast<DWORD>(MAKELONG(b, a));
+    ls = static_cast<DWORD>(MAKELONG(0, c));
     return true;
 }
 
@@ -176,9 +176,14 @@ std::vector<std::string> ImportedDlls(const std::string& image) {
     auto at = [&](size_t offset, size_t size) { return offset + size <= image.size(); };
     if (!at(0, sizeof(IMAGE_DOS_HEADER))) return dlls;
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
-    if (!at(dos->e_lfanew, sizeof(IMAGE_NT_HEADERS32))) return dlls;
+    if (dos->e_lfanew < 0 || !at(static_cast<size_t>(dos->e_lfanew), sizeof(IMAGE_NT_HEADERS32))) {
+        return dlls;
+    }
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(image.data() + dos->e_lfanew);
-    const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
+    // The section table follows the optional header (what IMAGE_FIRST_SECTION
+    // computes, without its C cast).
+    const auto* sections = reinterpret_cast<const IMAGE_SECTION_HEADER*>(
+        reinterpret_cast<const char*>(&nt->OptionalHeader) + nt->FileHeader.SizeOfOptionalHeader);
     auto fileOffset = [&](DWORD rva) -> size_t {
         for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
             const IMAGE_SECTION_HEADER& s = sections[i];

@@ -80,7 +80,7 @@ std::string FullPath(const char* file) {
 
 void PrintBytes(std::string_view bytes, bool hex) {
     if (hex) {
-        for (unsigned char c : bytes) std::printf("%02x", c);
+        for (char c : bytes) std::printf("%02x", static_cast<unsigned char>(c));
     } else {
         std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     }

@@ -55,7 +55,8 @@ std::optional<std::string> Cp932AsUtf8(std::string_view bytes) {
 std::string Printable(const std::string& bytes) {
     std::string out;
     bool trail = false;  // the second byte of a double-byte character is escaped too
-    for (unsigned char c : bytes) {
+    for (char ch : bytes) {
+        auto c = static_cast<unsigned char>(ch);
         bool second = trail;
         trail = !trail && IsCp932LeadByte(c);
         if (c == '\r') out += "\\r";
