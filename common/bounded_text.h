@@ -17,7 +17,9 @@ public:
     static constexpr std::size_t Capacity = N - 1;  // bytes before the terminator
 
     constexpr BoundedText() = default;
-    BoundedText(std::string_view text) { Assign(text); }  // NOLINT: implicit on purpose
+    // Implicit on purpose, both ways: a BoundedText stands where a text is
+    // taken or given.
+    BoundedText(std::string_view text) { Assign(text); }
 
     BoundedText& Assign(std::string_view text) {
         length_ = 0;
@@ -73,7 +75,7 @@ public:
 
     const char* c_str() const { return buffer_; }
     std::string_view View() const { return {buffer_, length_}; }
-    operator std::string_view() const { return View(); }  // NOLINT
+    operator std::string_view() const { return View(); }
     std::size_t Size() const { return length_; }
     bool Empty() const { return length_ == 0; }
     char Last() const { return length_ ? buffer_[length_ - 1] : '\0'; }
