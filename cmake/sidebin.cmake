@@ -112,9 +112,9 @@ function(sidebin_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     sidebin_options(${name})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} sidebin_test_support GTest::gtest_main)
-    # Failures show code page 932 texts as text (tests/support/gtest_cp932.h).
-    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/gtest_cp932.h)
+    # sidebin_test_main: GoogleTest's main, with failures that show code page
+    # 932 texts as text (tests/support/test_main.cpp).
+    target_link_libraries(${name} PRIVATE ${A_LIBS} sidebin_test_main sidebin_test_support)
     if(WIN32)
         target_link_libraries(${name} PRIVATE sidebin_test_win32)
         target_link_options(${name} PRIVATE -static)

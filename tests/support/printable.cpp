@@ -52,6 +52,95 @@ std::optional<std::string> Cp932AsUtf8(std::string_view bytes) {
 #endif
 }
 
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes of the C string literal that starts at `at` (its opening quote),
+// with the literals GoogleTest puts right after it ("\x81" "A": a hex escape
+// followed by a hex digit) joined on; `at` is left after the last quote.
+// Nothing when no closed literal starts there.
+std::optional<std::string> LiteralAt(std::string_view line, std::size_t& at) {
+    std::string bytes;
+    std::size_t i = at;
+    for (;;) {
+        ++i;  // the opening quote
+        for (;;) {
+            if (i >= line.size()) return std::nullopt;
+            char c = line[i++];
+            if (c == '"') break;
+            if (c != '\\') {
+                bytes += c;
+                continue;
+            }
+            if (i >= line.size()) return std::nullopt;
+            char e = line[i++];
+            switch (e) {
+            case 'n': bytes += '\n'; break;
+            case 'r': bytes += '\r'; break;
+            case 't': bytes += '\t'; break;
+            case 'a': bytes += '\a'; break;
+            case 'b': bytes += '\b'; break;
+            case 'f': bytes += '\f'; break;
+            case 'v': bytes += '\v'; break;
+            case '0': bytes += '\0'; break;
+            case 'x': {
+                int value = 0, digits = 0;
+                for (int d; i < line.size() && (d = HexDigit(line[i])) >= 0; ++i, ++digits) {
+                    value = value * 16 + d;
+                }
+                if (digits == 0 || value > 0xFF) return std::nullopt;
+                bytes += static_cast<char>(value);
+                break;
+            }
+            default: bytes += e;  // \\ \" \' \?
+            }
+        }
+        if (line.substr(i, 2) != " \"") break;
+        ++i;  // on to the next literal's opening quote
+    }
+    at = i;
+    return bytes;
+}
+
+}  // namespace
+
+std::string ReadableFailure(std::string_view message) {
+    std::string out;
+    std::size_t begin = 0;
+    while (begin <= message.size()) {
+        std::size_t end = message.find('\n', begin);
+        if (end == std::string_view::npos) end = message.size();
+        std::string_view line = message.substr(begin, end - begin);
+        std::optional<std::string> converted = Cp932AsUtf8(line);
+        if (converted) line = *converted;
+        out += line;
+        // What each escaped text of the line reads as, one line each.
+        std::size_t indent = line.find_first_not_of(' ');
+        std::string margin(indent == std::string_view::npos ? 2 : indent + 2, ' ');
+        for (std::size_t at = line.find('"'); at != std::string_view::npos; at = line.find('"', at)) {
+            std::size_t from = at;
+            std::optional<std::string> bytes = LiteralAt(line, at);
+            if (!bytes) {
+                at = from + 1;
+                continue;
+            }
+            if (std::optional<std::string> text = Cp932AsUtf8(*bytes)) {
+                out += "\n" + margin + "As Text (code page 932): \"" + *text + "\"";
+            }
+        }
+        if (end == message.size()) break;
+        out += '\n';
+        begin = end + 1;
+    }
+    return out;
+}
+
 std::string Printable(const std::string& bytes) {
     std::string out;
     bool trail = false;  // the second byte of a double-byte character is escaped too

@@ -14,6 +14,18 @@ bool IsUtf8(std::string_view bytes);
 // are ASCII only, are UTF-8 already, or are no code page 932 text.
 std::optional<std::string> Cp932AsUtf8(std::string_view bytes);
 
+// A failure message as GoogleTest made it, made readable: a line that is
+// code page 932 text (an expression echoed from the source, a trace, a
+// streamed value) becomes UTF-8, and a quoted text that GoogleTest printed
+// as escapes and that reads as code page 932 text is followed by what it
+// reads as:
+//
+//   Which is: "\x83\x81\x83\x82"
+//     As Text (code page 932): "メモ"
+//
+// Everything else is left as it is.
+std::string ReadableFailure(std::string_view message);
+
 // Line breaks, tabs, everything outside printable ASCII and the second byte
 // of a double-byte character as escapes, so a code page 932 or binary text
 // reads plainly; a code page 932 text is followed by what it reads as: \x95\x5c\x8e\xa6 (表示).

@@ -1,5 +1,6 @@
 // How a failure shows the tests' texts: code page 932 bytes beside what they
-// read as, in UTF-8. The sources are compiled to code page 932, so "メモ"
+// read as, in UTF-8 (test_main.cpp passes every failure through
+// ReadableFailure). The sources are compiled to code page 932, so "メモ"
 // below is the bytes a tool holds and u8"メモ" what a reader should see.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -14,47 +15,90 @@ namespace {
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-TEST(GoogleTestPrinting, ShowsCodePage932TextsAsText) {
+// The message of the one failure `statement` makes, as GoogleTest made it.
+#define FAILURE_MESSAGE_OF(statement)                                                      \
+    [&] {                                                                                  \
+        testing::TestPartResultArray failures;                                             \
+        {                                                                                  \
+            testing::ScopedFakeTestPartResultReporter reporter(                            \
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, \
+                &failures);                                                                \
+            statement;                                                                     \
+        }                                                                                  \
+        EXPECT_EQ(failures.size(), 1);                                                     \
+        return failures.size() ? std::string(failures.GetTestPartResult(0).message()) : ""; \
+    }()
+
+// What a failing comparison prints once made readable: both sides, also a
+// literal against a std::string, and texts inside containers and optionals.
+// GoogleTest's own message goes in, so a GoogleTest that prints texts in
+// another way fails here.
+TEST(ReadableFailure, ShowsBothSidesOfAFailedComparisonAsText) {
+    const std::string asText = "As Text (code page 932): \"";
+    std::string actual = "メモ";
+    std::vector<std::string> rows{"メモ帳"};
+    std::optional<std::string> value = "メモ帳";
     const struct {
-        std::string bytes;
-        std::optional<std::string> shown;  // the As Text line, or none
+        const char* name;
+        std::string message;
+        std::vector<std::string> shown;  // what the readable message must hold
     } cases[] = {
-        {"メモ帳", Utf8(u8"メモ帳")},
-        {"C:\\表示\\", Utf8(u8"C:\\表示\\")},  // 0x5C as a second byte stays in the character
-        {"plain ASCII", std::nullopt},
-        {"\x81", std::nullopt},                // a lead byte without its second byte
+        {"a std::string against a literal", FAILURE_MESSAGE_OF(EXPECT_EQ(actual, "メモ帳")),
+         // The value read as text, and the literal as the source echoes it.
+         {asText + Utf8(u8"メモ") + "\"", "\"" + Utf8(u8"メモ帳") + "\""}},
+        {"a vector of texts", FAILURE_MESSAGE_OF(EXPECT_EQ(rows, std::vector<std::string>{})),
+         {asText + Utf8(u8"メモ帳") + "\""}},
+        {"an optional text", FAILURE_MESSAGE_OF(EXPECT_EQ(value, std::nullopt)),
+         {asText + Utf8(u8"メモ帳") + "\""}},
+        {"a streamed text and a trace", [&] {
+             SCOPED_TRACE("表示名");
+             return FAILURE_MESSAGE_OF(ADD_FAILURE() << "フォルダ");
+         }(),
+         {Utf8(u8"表示名"), Utf8(u8"フォルダ")}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        std::string printed = testing::PrintToString(c.bytes);
-        std::string::size_type at = printed.find("As Text (code page 932): ");
-        if (!c.shown) {
-            EXPECT_EQ(at, std::string::npos) << printed;
-            continue;
+        SCOPED_TRACE(c.name);
+        std::string readable = ReadableFailure(c.message);
+        EXPECT_TRUE(IsUtf8(readable)) << Printable(readable);
+        for (const std::string& part : c.shown) {
+            EXPECT_NE(readable.find(part), std::string::npos) << part << " in:\n" << readable;
         }
-        EXPECT_NE(printed.find("\\x"), std::string::npos) << "the bytes are still there: " << printed;
-        EXPECT_NE(at, std::string::npos) << printed;
-        EXPECT_NE(printed.find("\"" + *c.shown + "\""), std::string::npos) << printed;
     }
 }
 
-// A UTF-8 text keeps GoogleTest's own line and gets no second reading.
-TEST(GoogleTestPrinting, LeavesUtf8TextsToGoogleTest) {
-    std::string printed = testing::PrintToString(Utf8(u8"メモ"));
-    EXPECT_NE(printed.find("As Text"), std::string::npos);
-    EXPECT_EQ(printed.find("code page 932"), std::string::npos);
-}
-
-// What a failing comparison prints: both sides, also a literal against a
-// std::string, and texts inside containers and optionals.
-TEST(GoogleTestPrinting, FailuresOfComparisonsShowTheText) {
-    std::string shown = "\"" + Utf8(u8"メモ帳") + "\"";
-    std::string actual = "メモ";
-    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(actual, "メモ帳"), shown);
-    std::vector<std::string> rows{"メモ帳"};
-    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(rows, std::vector<std::string>{}), shown);
-    std::optional<std::string> value = "メモ帳";
-    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(value, std::nullopt), shown);
+TEST(ReadableFailure, ReadsEscapedTextsAndLeavesTheRestAlone) {
+    const struct {
+        const char* name;
+        std::string message;
+        std::string readable;
+    } cases[] = {
+        {"ASCII", "Expected equality of these values:\n  a\n    Which is: \"x\\ty\"",
+         "Expected equality of these values:\n  a\n    Which is: \"x\\ty\""},
+        {"UTF-8 text, as GoogleTest shows it itself", Utf8(u8"  As Text: \"メモ\""),
+         Utf8(u8"  As Text: \"メモ\"")},
+        {"escaped code page 932", "    Which is: \"\\x83\\x81\\x83\\x82\"",
+         "    Which is: \"\\x83\\x81\\x83\\x82\"\n      As Text (code page 932): \"" +
+             Utf8(u8"メモ") + "\""},
+        // 0x5C as a second byte stays in its character.
+        {"a second byte 0x5C", "\"C:\\\\\\x95\\\\\\x8E\\xA6\\\\\"",
+         "\"C:\\\\\\x95\\\\\\x8E\\xA6\\\\\"\n  As Text (code page 932): \"" +
+             Utf8(u8"C:\\表示\\") + "\""},
+        // GoogleTest ends a literal after a hex escape that a hex digit
+        // follows: "\x81" "A" is one text, the bytes 0x81 0x41.
+        {"a literal split after a hex escape", "\"\\x81\" \"A\"",
+         "\"\\x81\" \"A\"\n  As Text (code page 932): \"" + Utf8(u8"、") + "\""},
+        {"two texts on one line", "{ \"\\x83\\x81\", \"\\x83\\x82\" }",
+         "{ \"\\x83\\x81\", \"\\x83\\x82\" }\n  As Text (code page 932): \"" +
+             Utf8(u8"メ") + "\"\n  As Text (code page 932): \"" + Utf8(u8"モ") + "\""},
+        {"a raw code page 932 line", "  \"メモ帳\"\nnext", "  \"" + Utf8(u8"メモ帳") + "\"\nnext"},
+        {"a lead byte without its second byte", "\"\\x81\"", "\"\\x81\""},
+        {"bytes that are no text at all", std::string("a\xff\xfe\n"), std::string("a\xff\xfe\n")},
+        {"an unclosed quote", "Which is: \"\\x83\\x81", "Which is: \"\\x83\\x81"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadableFailure(c.message), c.readable);
+    }
 }
 
 TEST(Printable, EscapesAndAddsTheReading) {
