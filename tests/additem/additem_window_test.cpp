@@ -13,6 +13,7 @@
 #include "common/win32/platform_calls.h"
 #include "common/win32/tool_window.h"
 #include "tests/support/additem_roles.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -33,91 +34,6 @@ const std::string kFixture = kHead + kLeftOver + kLauncherRest + kTail;
 std::string FileWithHandOff(const std::optional<std::string>& value) {
     std::string handOff = value ? "tmpAddItemNum=\"" + *value + "\"\r\n" : "";
     return kHead + kLauncherRest + handOff + kTail;
-}
-
-// ---- the scripted dialogs ----
-
-struct FileDialogCall {
-    HWND owner = nullptr;
-    DWORD structSize = 0;
-    std::string filter;  // the whole list, NULs included, up to the double NUL
-    DWORD filterIndex = 0;
-    DWORD maxFile = 0;
-    bool bufferZeroed = false;
-    std::string title;
-    DWORD flags = 0;
-    std::string defaultExtension;
-    bool nothingElse = false;  // no initial folder, file title buffer or hook
-    bool ownerEnabled = true;  // during the call
-};
-
-struct FolderCall {
-    HWND owner = nullptr;
-    std::string title;
-    UINT flags = 0;
-    bool rootIsDesktop = false;
-    bool noCallback = false;
-    bool ownerEnabled = false;
-};
-
-enum class FolderAnswer { Cancel, Path, Virtual };
-
-struct Script {
-    std::optional<std::string> file;  // null: the dialog is cancelled
-    FolderAnswer folder = FolderAnswer::Cancel;
-    std::string folderPath;
-    int fileCalls = 0;
-    int folderCalls = 0;
-    FileDialogCall fileCall;
-    FolderCall folderCall;
-};
-Script g_script;
-
-BOOL WINAPI ScriptedOpenFile(LPOPENFILENAMEA request) {
-    ++g_script.fileCalls;
-    FileDialogCall& call = g_script.fileCall;
-    call.owner = request->hwndOwner;
-    call.structSize = request->lStructSize;
-    if (request->lpstrFilter) {
-        const char* end = request->lpstrFilter;
-        while (end[0] || end[1]) ++end;
-        call.filter.assign(request->lpstrFilter, end + 2);
-    }
-    call.filterIndex = request->nFilterIndex;
-    call.maxFile = request->nMaxFile;
-    call.bufferZeroed = true;
-    for (int i = 0; i < 260; ++i) call.bufferZeroed &= request->lpstrFile[i] == '\0';
-    call.title = request->lpstrTitle ? request->lpstrTitle : "(null)";
-    call.flags = request->Flags;
-    call.defaultExtension = request->lpstrDefExt ? request->lpstrDefExt : "(null)";
-    call.nothingElse = !request->lpstrInitialDir && !request->lpstrFileTitle && !request->lpfnHook;
-    call.ownerEnabled = IsWindowEnabled(request->hwndOwner) != FALSE;
-    if (!g_script.file) return FALSE;
-    g_script.file->copy(request->lpstrFile, request->nMaxFile - 1);
-    return TRUE;
-}
-
-PIDLIST_ABSOLUTE WINAPI ScriptedBrowse(LPBROWSEINFOA info) {
-    ++g_script.folderCalls;
-    FolderCall& call = g_script.folderCall;
-    call.owner = info->hwndOwner;
-    call.title = info->lpszTitle ? info->lpszTitle : "(null)";
-    call.flags = info->ulFlags;
-    call.rootIsDesktop = info->pidlRoot && info->pidlRoot->mkid.cb == 0;
-    call.noCallback = info->lpfn == nullptr;
-    call.ownerEnabled = IsWindowEnabled(info->hwndOwner) != FALSE;
-    PIDLIST_ABSOLUTE chosen = nullptr;
-    switch (g_script.folder) {
-    case FolderAnswer::Cancel:
-        break;
-    case FolderAnswer::Path:
-        chosen = ILCreateFromPathA(g_script.folderPath.c_str());
-        break;
-    case FolderAnswer::Virtual:  // "My Computer": no path in the file system
-        SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &chosen);
-        break;
-    }
-    return chosen;
 }
 
 // ---- the window ----
@@ -152,9 +68,7 @@ protected:
     ScopedPlatformCalls platform_;
     void SetUp() override {
         WriteFileBytes(install_.settingsPath, kFixture);
-        g_script = Script{};
-        platform_->getOpenFileName = ScriptedOpenFile;
-        platform_->browseForFolder = ScriptedBrowse;
+        ScriptDialogs(platform_);
         Start();
     }
     void TearDown() override {
@@ -167,12 +81,11 @@ protected:
     }
     std::string Settings() const { return ReadFileBytes(install_.settingsPath); }
     void PickFile(const std::string& path) {
-        g_script.file = path;
+        Dialogs().file = path;
         Click(IdPickFile);
     }
     void PickFolder(const std::string& path) {
-        g_script.folder = FolderAnswer::Path;
-        g_script.folderPath = path;
+        Dialogs().AnswerFolder(path);
         Click(IdPickFolder);
     }
 
@@ -282,21 +195,11 @@ TEST_F(AdditemWindowTest, KindListRunsOnSelectionChangeOnly) {
 
 TEST_F(AdditemWindowTest, FilePickRequestAndResult) {
     SelectKind(1);
-    g_script.file.reset();  // cancelled
+    Dialogs().file.reset();  // cancelled
     Click(IdPickFile);
-    ASSERT_EQ(g_script.fileCalls, 1);
-    const FileDialogCall& call = g_script.fileCall;
-    EXPECT_EQ(call.owner, MainWindow());
-    EXPECT_EQ(call.structSize, 76u);
-    EXPECT_EQ(call.filter, std::string("すべてのファイル\0*.*\0\0", 22));
-    EXPECT_EQ(call.filterIndex, 1u);
-    EXPECT_EQ(call.maxFile, 259u);
-    EXPECT_TRUE(call.bufferZeroed);
-    EXPECT_EQ(call.title, "ファイルを選択");
-    EXPECT_EQ(call.flags, 0x1804u);
-    EXPECT_EQ(call.defaultExtension, "*.*");
-    EXPECT_TRUE(call.nothingElse);
-    EXPECT_FALSE(call.ownerEnabled);  // disabled while the dialog runs
+    ASSERT_EQ(Dialogs().fileCalls.size(), 1u);
+    ExpectFileRequest(Dialogs().fileCalls[0], MainWindow(),
+                      std::string("すべてのファイル\0*.*\0\0", 22), "ファイルを選択", "*.*");
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, false, ""}));
 
@@ -305,10 +208,10 @@ TEST_F(AdditemWindowTest, FilePickRequestAndResult) {
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\My Files\\a b.txt"}));
 
     // A cancel after a pick keeps the pick.
-    g_script.file.reset();
+    Dialogs().file.reset();
     Click(IdPickFile);
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\My Files\\a b.txt"}));
-    EXPECT_EQ(g_script.fileCalls, 3);
+    EXPECT_EQ(Dialogs().fileCalls.size(), 3u);
 }
 
 TEST_F(AdditemWindowTest, FolderPickRequestAndResult) {
@@ -316,20 +219,15 @@ TEST_F(AdditemWindowTest, FolderPickRequestAndResult) {
     MakeFolders(folder);
     SelectKind(1);
     Click(IdPickFolder);  // cancelled
-    ASSERT_EQ(g_script.folderCalls, 1);
-    const FolderCall& call = g_script.folderCall;
-    EXPECT_EQ(call.owner, MainWindow());
-    EXPECT_EQ(call.title, "フォルダを選択");
-    EXPECT_EQ(call.flags, 0x41u);
-    EXPECT_TRUE(call.rootIsDesktop);
-    EXPECT_TRUE(call.noCallback);
-    EXPECT_TRUE(call.ownerEnabled);  // the browser is modal on its own
+    ASSERT_EQ(Dialogs().folderCalls.size(), 1u);
+    // The owner stays enabled: the browser is modal on its own.
+    ExpectFolderRequest(Dialogs().folderCalls[0], MainWindow(), "フォルダを選択", true);
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, false, ""}));
 
     PickFolder(folder);
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, folder}));
 
-    g_script.folder = FolderAnswer::Cancel;
+    Dialogs().folder = FolderAnswer::Cancel;
     Click(IdPickFolder);
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, folder}));
 
@@ -340,9 +238,9 @@ TEST_F(AdditemWindowTest, FolderPickRequestAndResult) {
 
 TEST_F(AdditemWindowTest, FolderWithoutPathChangesNothing) {
     SelectKind(1);
-    g_script.folder = FolderAnswer::Virtual;
+    Dialogs().folder = FolderAnswer::Virtual;
     Click(IdPickFolder);
-    ASSERT_EQ(g_script.folderCalls, 1);
+    ASSERT_EQ(Dialogs().folderCalls.size(), 1u);
     // "作成" would otherwise hand off an empty target.
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, false, ""}));
     PickFile("C:\\a.txt");

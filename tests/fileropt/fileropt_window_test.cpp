@@ -17,6 +17,7 @@
 #include "common/win32/pickers.h"
 #include "common/win32/platform_calls.h"
 #include "tests/support/fileropt_roles.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -60,50 +61,6 @@ RECT ClientRect(WORD id) {
     return rect;
 }
 
-// ---- the scripted folder picker ----
-struct PickerScript {
-    std::string folder;  // empty: the user cancels
-    std::string title;
-    UINT flags = 0;
-    HWND owner = nullptr;
-    bool ownerEnabled = false;
-    int calls = 0;
-};
-PickerScript g_picker;
-
-PIDLIST_ABSOLUTE WINAPI ScriptedPicker(LPBROWSEINFOA info) {
-    ++g_picker.calls;
-    g_picker.title = info->lpszTitle ? info->lpszTitle : "";
-    g_picker.flags = info->ulFlags;
-    g_picker.owner = info->hwndOwner;
-    g_picker.ownerEnabled = IsWindowEnabled(info->hwndOwner) != FALSE;
-    if (g_picker.folder.empty()) return nullptr;
-    return ILCreateFromPathA(g_picker.folder.c_str());
-}
-
-// ---- the scripted file dialog ----
-struct FileDialogScript {
-    std::string chosen;  // empty: the user cancels
-    OPENFILENAMEA seen{};
-    std::string filter;  // the whole double-null-terminated list
-    std::string title, defaultExtension;
-    bool ownerEnabled = true;
-};
-FileDialogScript g_fileDialog;
-
-BOOL WINAPI ScriptedFileDialog(LPOPENFILENAMEA request) {
-    g_fileDialog.seen = *request;
-    const char* end = request->lpstrFilter;
-    while (end[0] || end[1]) ++end;
-    g_fileDialog.filter.assign(request->lpstrFilter, end + 2);
-    g_fileDialog.title = request->lpstrTitle ? request->lpstrTitle : "";
-    g_fileDialog.defaultExtension = request->lpstrDefExt ? request->lpstrDefExt : "";
-    g_fileDialog.ownerEnabled = IsWindowEnabled(request->hwndOwner) != FALSE;
-    if (g_fileDialog.chosen.empty()) return FALSE;
-    lstrcpynA(request->lpstrFile, g_fileDialog.chosen.c_str(), static_cast<int>(request->nMaxFile));
-    return TRUE;
-}
-
 // ---- drops ----
 // A drop handle as the shell makes one: a DROPFILES header and the ANSI
 // paths, each terminated, with an empty one at the end.
@@ -145,10 +102,7 @@ protected:
         if (!settings.empty()) WriteFileBytes(install_.settingsPath, settings);
         std::string module = install_.toolsFolder + "fileropt.exe";
         FakeProcess(platform_, "\"" + module + "\"", module);
-        platform_->browseForFolder = ScriptedPicker;
-        platform_->getOpenFileName = ScriptedFileDialog;
-        g_picker = PickerScript{};
-        g_fileDialog = FileDialogScript{};
+        ScriptDialogs(platform_);
         StartToolWindow(FileroptWindow());
         ASSERT_NE(MainWindow(), nullptr);
     }
@@ -219,13 +173,10 @@ TEST_F(FileroptWindowTest, ChangeShowsThePickedFolderEndingInABackslash) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picked);
         Start(kTwoEntries);
-        g_picker.folder = c.picked;
+        Dialogs().AnswerFolder(c.picked);
         Click(IdChangeRoot);
-        EXPECT_EQ(g_picker.calls, 1);
-        EXPECT_EQ(g_picker.title, "初期表示フォルダを選択");
-        EXPECT_EQ(g_picker.flags, static_cast<UINT>(BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE));
-        EXPECT_EQ(g_picker.owner, MainWindow());
-        EXPECT_TRUE(g_picker.ownerEnabled);
+        ASSERT_EQ(Dialogs().folderCalls.size(), 1u);
+        ExpectFolderRequest(Dialogs().folderCalls[0], MainWindow(), "初期表示フォルダを選択", true);
         EXPECT_EQ(ControlText(IdRootFolder), c.shown);
         // Stored only when the window ends.
         EXPECT_EQ(Setting("Filer", "RootFolder"), "C:\\Data\\");
@@ -289,26 +240,17 @@ TEST_F(FileroptWindowTest, ResizingLeavesEveryControlInPlace) {
 
 TEST_F(FileroptWindowTest, AddAsksTheFileDialogWithTheWindowDisabled) {
     Start(kTwoEntries);
-    g_fileDialog.chosen = "C:\\Tools\\new.exe";
+    Dialogs().file = "C:\\Tools\\new.exe";
     Click(IdAddProgram);
-    const OPENFILENAMEA& seen = g_fileDialog.seen;
-    EXPECT_EQ(seen.lStructSize, 76u);
-    EXPECT_EQ(seen.hwndOwner, MainWindow());
-    EXPECT_EQ(g_fileDialog.filter, std::string("実行ファイル(*.exe)\0*.exe\0\0", 27));
-    EXPECT_EQ(seen.nFilterIndex, 1u);
-    EXPECT_EQ(seen.nMaxFile, 259u);
-    EXPECT_EQ(g_fileDialog.title, "実行ファイルを選択");
-    EXPECT_EQ(seen.Flags, 0x1804u);
-    EXPECT_EQ(g_fileDialog.defaultExtension, "exe");
-    EXPECT_EQ(seen.lpstrInitialDir, nullptr);
-    EXPECT_EQ(seen.lpstrCustomFilter, nullptr);
-    EXPECT_FALSE(g_fileDialog.ownerEnabled);
+    ASSERT_EQ(Dialogs().fileCalls.size(), 1u);
+    ExpectFileRequest(Dialogs().fileCalls[0], MainWindow(),
+                      std::string("実行ファイル(*.exe)\0*.exe\0\0", 27), "実行ファイルを選択", "exe");
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));
     EXPECT_EQ(Rows().back(), Quoted("C:\\Tools\\new.exe"));
     EXPECT_EQ(Setting("OpenWith", "3"), Quoted("C:\\Tools\\new.exe"));
 
     std::string before = ReadFileBytes(install_.settingsPath);
-    g_fileDialog.chosen.clear();
+    Dialogs().file.reset();
     Click(IdAddProgram);
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));
     EXPECT_EQ(Rows().size(), 3u);

@@ -16,6 +16,7 @@
 #include "itemprop/itemprop_ids.h"
 #include "tests/itemprop/icon_test_support.h"
 #include "tests/support/itemprop_roles.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -32,23 +33,6 @@ std::string SkinSource() {
 }
 
 // ---- scripted dialogs ----
-struct PickerCall {
-    HWND owner;
-    std::string title;
-    UINT flags;
-    bool rootIsDesktop;
-    bool ownerEnabled;  // while the picker is open
-};
-std::vector<PickerCall> g_pickerCalls;
-std::string g_pickerAnswer;  // empty: the user cancels
-
-PIDLIST_ABSOLUTE WINAPI ScriptedFolderPicker(LPBROWSEINFOA info) {
-    g_pickerCalls.push_back({info->hwndOwner, info->lpszTitle ? info->lpszTitle : "",
-                             info->ulFlags, info->pidlRoot && info->pidlRoot->mkid.cb == 0,
-                             IsWindowEnabled(info->hwndOwner) != FALSE});
-    if (g_pickerAnswer.empty()) return nullptr;
-    return ILCreateFromPathA(g_pickerAnswer.c_str());
-}
 
 HICON ShownIcon(WORD id) {
     return reinterpret_cast<HICON>(SendMessageA(Control(id), STM_GETIMAGE, IMAGE_ICON, 0));
@@ -69,11 +53,9 @@ protected:
                 << SkinSource() << name;
         }
         WriteFileBytes(target, "target");
-        g_pickerCalls.clear();
-        g_pickerAnswer.clear();
+        ScriptDialogs(platform_);
         g_chooser = {};  // the user cancels
         g_boxes.clear();
-        platform_->browseForFolder = ScriptedFolderPicker;
         platform_->pickIcon = ScriptedChooser;
         platform_->messageBox = RecordBox;
     }
@@ -265,23 +247,20 @@ TEST_F(ItempropWindowTest, NameDefaultButtonFillsTheDefaultNameAndClosingRemoves
 TEST_F(ItempropWindowTest, ChoosingAWorkingFolderWritesItAtOnce) {
     WriteSettings(OrdinaryItem());
     Start();
-    g_pickerAnswer = temp.Path() + "作業";
-    MakeFolders(g_pickerAnswer);
+    const std::string folder = temp.Path() + "作業";
+    MakeFolders(folder);
+    Dialogs().AnswerFolder(folder);
     Click(IdWorkingFolderChoose);
-    ASSERT_EQ(g_pickerCalls.size(), 1u);
-    const PickerCall& call = g_pickerCalls[0];
-    EXPECT_EQ(call.owner, MainWindow());
-    EXPECT_EQ(call.title, "作業フォルダを選択");
-    EXPECT_EQ(call.flags, static_cast<UINT>(BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE));
-    EXPECT_TRUE(call.rootIsDesktop);
-    EXPECT_FALSE(call.ownerEnabled) << "the main window is disabled while the picker is open";
+    ASSERT_EQ(Dialogs().folderCalls.size(), 1u);
+    // The main window is disabled while the picker is open.
+    ExpectFolderRequest(Dialogs().folderCalls[0], MainWindow(), "作業フォルダを選択", false);
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));
-    EXPECT_EQ(Value("ItemWorkingFolder", "7"), g_pickerAnswer) << "no backslash added";
-    EXPECT_EQ(ControlText(IdWorkingFolder), g_pickerAnswer);
+    EXPECT_EQ(Value("ItemWorkingFolder", "7"), folder) << "no backslash added";
+    EXPECT_EQ(ControlText(IdWorkingFolder), folder);
 
     // Closing by the close box writes only the name and the command line.
     SendMessageA(MainWindow(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(Value("ItemWorkingFolder", "7"), g_pickerAnswer);
+    EXPECT_EQ(Value("ItemWorkingFolder", "7"), folder);
 }
 
 TEST_F(ItempropWindowTest, CancellingThePickerChangesNothing) {
@@ -289,7 +268,7 @@ TEST_F(ItempropWindowTest, CancellingThePickerChangesNothing) {
     Start();
     std::string before = ReadFileBytes(install.settingsPath);
     Click(IdWorkingFolderChoose);
-    EXPECT_EQ(g_pickerCalls.size(), 1u);
+    EXPECT_EQ(Dialogs().folderCalls.size(), 1u);
     EXPECT_EQ(ReadFileBytes(install.settingsPath), before);
     EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));
@@ -336,7 +315,7 @@ TEST_F(ItempropWindowTest, OtherNotificationCodesRunNothing) {
         }
     }
     EXPECT_EQ(ControlText(IdNameField), "edited");
-    EXPECT_TRUE(g_pickerCalls.empty());
+    EXPECT_TRUE(Dialogs().folderCalls.empty());
     EXPECT_FALSE(ToolClosed());
     EXPECT_FALSE(QuitPosted());
     EXPECT_EQ(ReadFileBytes(install.settingsPath), before);
@@ -686,7 +665,7 @@ TEST_F(ItempropHeldFileTest, WritesTheFileRefusesLeaveTheControlsAsTheFileHolds)
     FileHold held(install.settingsPath);
     ASSERT_TRUE(held.Held());
 
-    g_pickerAnswer = temp.Path();
+    Dialogs().AnswerFolder(temp.Path());
     Click(IdWorkingFolderChoose);
     ExpectOneBoxNaming("作業フォルダは変更されていません。");
     EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");

@@ -12,30 +12,12 @@
 #include "common/win32/platform_calls.h"
 #include "setupinfo/about_texts.h"
 #include "setupinfo/setupinfo_ids.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/setupinfo_roles.h"
 #include "tests/support/win_support.h"
 
 namespace {
 
-// What the scripted picker answers and what it saw when it was called.
-struct PickerScript {
-    std::string answer;  // empty: cancelled
-    int calls = 0;
-    std::string title;
-    UINT flags = 0;
-    bool ownerEnabled = true;
-};
-PickerScript g_picker;
-
-PIDLIST_ABSOLUTE WINAPI ScriptedPicker(LPBROWSEINFOA info) {
-    ++g_picker.calls;
-    g_picker.title = info->lpszTitle ? info->lpszTitle : "";
-    g_picker.flags = info->ulFlags;
-    g_picker.ownerEnabled = IsWindowEnabled(info->hwndOwner) != FALSE;
-    if (g_picker.answer.empty()) return nullptr;
-    // Allocated by the shell allocator, which the picker sequence frees.
-    return ILCreateFromPathA(g_picker.answer.c_str());
-}
 
 std::string ReadRootFolder(const std::string& settingsPath) {
     char value[512] = {};
@@ -57,8 +39,7 @@ protected:
         ASSERT_NE(MainWindow(), nullptr);
     }
     void SetUp() override {
-        g_picker = PickerScript{};
-        platform_->browseForFolder = ScriptedPicker;
+        ScriptDialogs(platform_);
     }
     void TearDown() override {
         EndToolWindow();
@@ -135,17 +116,18 @@ TEST_F(SetupinfoWindowTest, ChosenFolderIsWrittenAtOnceAndEnablesDone) {
     };
     Start(" 1.00F");
     for (const auto& c : cases) {
-        g_picker.answer = c.picked;
+        Dialogs().AnswerFolder(c.picked);
         Click(IdChoose);
         EXPECT_EQ(ReadRootFolder(layout_.settingsPath), c.stored);
         EXPECT_EQ(ControlText(IdRootFolder), c.stored);
         EXPECT_TRUE(Enabled(IdDone));
         EXPECT_FALSE(ToolClosed());
     }
-    EXPECT_EQ(g_picker.calls, 2);
-    EXPECT_EQ(g_picker.title, "初期表示フォルダを選択");
-    EXPECT_EQ(g_picker.flags, static_cast<UINT>(BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE));
-    EXPECT_FALSE(g_picker.ownerEnabled);  // disabled while the picker is open
+    ASSERT_EQ(Dialogs().folderCalls.size(), 2u);
+    for (const FolderPickerCall& call : Dialogs().folderCalls) {
+        // The window is disabled while the picker is open.
+        ExpectFolderRequest(call, MainWindow(), "初期表示フォルダを選択", false);
+    }
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));
     // The stored text carries its one pair of quotes.
     EXPECT_NE(ReadFileBytes(layout_.settingsPath).find("RootFolder=\"C:\\\""), std::string::npos);
@@ -159,16 +141,16 @@ TEST_F(SetupinfoWindowTest, ChosenFolderIsWrittenAtOnceAndEnablesDone) {
 TEST_F(SetupinfoWindowTest, CancelledPickerChangesNothing) {
     Start(" 1.00F");
     Click(IdChoose);  // no answer: cancelled
-    EXPECT_EQ(g_picker.calls, 1);
+    EXPECT_EQ(Dialogs().folderCalls.size(), 1u);
     EXPECT_FALSE(Enabled(IdDone));
     EXPECT_EQ(ControlText(IdRootFolder), "");
     EXPECT_FALSE(FileExists(layout_.settingsPath));
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));
 
     // After a choice, a cancel keeps that choice.
-    g_picker.answer = "C:\\";
+    Dialogs().AnswerFolder("C:\\");
     Click(IdChoose);
-    g_picker.answer.clear();
+    Dialogs().AnswerFolder("");
     Click(IdChoose);
     EXPECT_EQ(ReadRootFolder(layout_.settingsPath), "C:\\");
     EXPECT_EQ(ControlText(IdRootFolder), "C:\\");
