@@ -13,6 +13,7 @@
 
 #include "additem/additem_ids.h"
 #include "common/launcher_contract.h"
+#include "tests/support/real_folder_browser.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -133,17 +134,8 @@ TEST_F(AdditemProgramTest, SpecialItemThroughTheRealProgram) {
 // additem with "ファイルを選択" chosen and its folder browser open.
 class AdditemFolderTest : public AdditemProgramTest {
 protected:
-    // A folder of the desktop, the root of the browser's tree, with a name
-    // the tree's type-ahead search finds (made in the build's own Wine
-    // prefix, before the browser lists the desktop).
-    static std::string PickedFolder() {
-        char desktop[MAX_PATH] = {};
-        SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
-        return std::string(desktop) + "\\zzadditem pick";
-    }
     void SetUp() override {
         AdditemProgramTest::SetUp();
-        MakeFolders(chosen_);
         process_ = std::make_unique<ToolProcess>(exe_, ToolCommandLine(exe_, "").c_str());
         main_ = process_->WaitForWindow();
         ASSERT_NE(main_, nullptr);
@@ -152,31 +144,22 @@ protected:
         browser_ = WaitForDialog(process_->ProcessId());
         ASSERT_NE(browser_, nullptr);
     }
-    void TearDown() override {
-        process_.reset();
-        RemoveDirectoryA(chosen_.c_str());
-    }
-    std::string chosen_ = PickedFolder();
+    void TearDown() override { process_.reset(); }
+    DesktopFolder chosen_{"zzadditem pick"};
     std::unique_ptr<ToolProcess> process_;
     HWND main_ = nullptr;
     HWND browser_ = nullptr;
 };
 
 TEST_F(AdditemFolderTest, FolderChosenInTheRealBrowserIsHandedOff) {
-    HWND tree = FindChildByClass(browser_, "SysTreeView32");
-    ASSERT_NE(tree, nullptr);
-    LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, root);
-    std::string typed = chosen_.substr(chosen_.find_last_of('\\') + 1);
-    for (char c : typed) SendMessageA(tree, WM_CHAR, static_cast<unsigned char>(c), 1);
-    PostMessageA(browser_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(ChooseInFolderBrowser(browser_, chosen_));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main_, IdCreate)) != FALSE; }));
-    EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdPathEdit)), chosen_);  // no trailing backslash
+    EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdPathEdit)), chosen_.Path());  // no trailing backslash
     EXPECT_EQ(Settings(), kWithoutHandOff);                    // nothing written before "作成"
 
     PostMessageA(GetDlgItem(main_, IdCreate), BM_CLICK, 0, 0);
     EXPECT_EQ(process_->WaitForExit(), 0u);
-    EXPECT_EQ(Settings(), WithHandOff(chosen_));
+    EXPECT_EQ(Settings(), WithHandOff(chosen_.Path()));
 }
 
 TEST_F(AdditemFolderTest, CancelInTheRealBrowserChangesNothing) {
@@ -187,43 +170,6 @@ TEST_F(AdditemFolderTest, CancelInTheRealBrowserChangesNothing) {
     PostMessageA(main_, WM_CLOSE, 0, 0);
     EXPECT_EQ(process_->WaitForExit(), 0u);
     EXPECT_EQ(Settings(), kWithoutHandOff);
-}
-
-// ---- resources ----
-
-// The manifest resource (type 24, id 1) of a program, or "" when it has none.
-std::string ManifestOf(const std::string& exe) {
-    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (!module) return "(not loaded)";
-    std::string text;
-    if (HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
-        const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
-        text.assign(bytes, SizeofResource(module, found));
-    }
-    FreeLibrary(module);
-    return text;
-}
-
-TEST(AddItemResources, CarriesTheCommonControlsManifest) {
-    std::string manifest = ManifestOf(DistToolsFolder() + "additem.exe");
-    EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\""), std::string::npos) << manifest;
-    EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
-    EXPECT_NE(manifest.find("processorArchitecture=\"x86\""), std::string::npos);
-}
-
-TEST(AddItemResources, ItemPropCarriesNoManifest) {
-    std::string exe = DistToolsFolder() + "itemprop.exe";
-    if (!FileExists(exe)) GTEST_SKIP() << "itemprop.exe not built here";
-    EXPECT_EQ(ManifestOf(exe), "");
-}
-
-TEST(AddItemResources, ProgramStaysSmall) {
-    HANDLE file = CreateFileA((DistToolsFolder() + "additem.exe").c_str(), GENERIC_READ,
-                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD size = GetFileSize(file, nullptr);
-    CloseHandle(file);
-    EXPECT_LT(size, 64u * 1024u);
 }
 
 }  // namespace

@@ -22,14 +22,17 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/caller_trace.h"
 #include "tests/support/printable.h"
 #include "fileropt/fileropt_ids.h"
 #include "itemprop/itemprop_ids.h"
 #include "setupinfo/setupinfo_ids.h"
+#include "tests/support/real_folder_browser.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -90,7 +93,9 @@ Changes OpenWithChanges(const std::vector<std::string>& entries, int was) {
     return changes;
 }
 
-void ExpectKeys(const std::string& file, const SettingsSnapshot& before, const Changes& changes) {
+void ExpectKeys(const std::string& file, const SettingsSnapshot& before, const Changes& changes,
+                std::source_location caller = std::source_location::current()) {
+    CallerTrace trace(caller);
     SettingsSnapshot expected = before;
     for (const auto& [name, value] : changes) {
         if (value) expected[name] = *value;
@@ -231,7 +236,9 @@ struct Fileropt : Running {
     // The edit's end: the box it shows (answered), then the rows. A list
     // query is answered only while the tool takes messages (in its loop or
     // a box's), so rows that match were left by a finished handler.
-    void Finish(Told told, const std::vector<std::string>& rows, const std::string& file) const {
+    void Finish(Told told, const std::vector<std::string>& rows, const std::string& file,
+                std::source_location caller = std::source_location::current()) const {
+        CallerTrace trace(caller);
         if (told != Told::Nothing) {
             MessageBoxSeen box = ReadAndAnswerMessageBox(Id());
             ASSERT_TRUE(box.found) << "no box";
@@ -265,8 +272,50 @@ void StartAll(const std::vector<std::pair<const Fileropt*, ListEdit>>& edits) {
     for (const auto& [tool, edit] : edits) tool->Choose(edit);
 }
 
+// One case's program (or programs) in an install of its own. The cases of a
+// test run side by side, so that the bounds of held files run out together.
+template <class Case, class Tool = Running>
+struct CaseRun {
+    const Case* c = {};
+    InstallLayout* install = {};
+    Tool tool = {};
+    std::unique_ptr<FileHold> hold = {};
+    DWORD started = 0;  // when its program was started
+};
+
+// The program a case runs: the one it names, or fileropt for list edits.
+template <class Case>
+ToolKind KindOf(const Case& c) {
+    if constexpr (requires { c.tool; }) {
+        return c.tool;
+    } else {
+        return kFileropt;
+    }
+}
+
 class BusyFileTest : public ::testing::Test {
 protected:
+    // A run for each case, each in a fresh install of its program.
+    template <class Tool = Running, class Case>
+    std::vector<CaseRun<Case, Tool>> RunsFor(const std::vector<Case>& cases) {
+        std::vector<CaseRun<Case, Tool>> runs;
+        for (const Case& c : cases) runs.push_back({.c = &c, .install = &NewInstall(KindOf(c))});
+        return runs;
+    }
+    // Starts each run's program, its file held first when `held`; false
+    // when a file could not be held.
+    template <class Case>
+    static bool StartEach(std::vector<CaseRun<Case>>& runs, bool held) {
+        for (CaseRun<Case>& run : runs) {
+            if (held) {
+                run.hold = std::make_unique<FileHold>(run.install->settingsPath);
+                if (!run.hold->Held()) return false;
+            }
+            run.started = GetTickCount();
+            run.tool.process = Start(*run.install, KindOf(*run.c));
+        }
+        return true;
+    }
     // A fresh install holding kSettings, the program copied in.
     InstallLayout& NewInstall(const ToolKind& tool) {
         std::string root = temp_.Path() + std::to_string(installs_.size()) + "\\";
@@ -343,26 +392,29 @@ const std::vector<StartCase>& StartCases() {
 }
 
 TEST_F(BusyFileTest, FileHeldBeyondTheBoundAtStartIsToldAndTheToolEndsWritingNothing) {
-    struct Run {
-        const StartCase* c = {};
-        InstallLayout* install = {};
-        std::unique_ptr<FileHold> hold = {};
-        std::unique_ptr<ToolProcess> process = {};
-    };
-    std::vector<Run> runs;
-    const DWORD started = GetTickCount();
-    for (const StartCase& c : StartCases()) {
-        Run run{.c = &c, .install = &NewInstall(c.tool)};
-        run.hold = std::make_unique<FileHold>(run.install->settingsPath);
-        ASSERT_TRUE(run.hold->Held());
-        run.process = Start(*run.install, c.tool);
-        runs.push_back(std::move(run));
-    }
-    for (Run& run : runs) {
+    auto runs = RunsFor(StartCases());
+    ASSERT_TRUE(StartEach(runs, true));
+    // When each box appears, so that each tool's wait is measured from its
+    // own start (a box read only after an earlier one was answered would
+    // pass the bound whenever it came).
+    std::vector<std::optional<DWORD>> toldAt(runs.size());
+    EXPECT_TRUE(WaitUntil([&] {
+        bool all = true;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (!toldAt[i] && WaitForDialog(runs[i].tool.Id(), nullptr, 0)) {
+                toldAt[i] = GetTickCount();
+            }
+            all = all && toldAt[i];
+        }
+        return all;
+    })) << "a tool told nothing";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        CaseRun<StartCase>& run = runs[i];
         SCOPED_TRACE(run.c->tool.exe);
-        MessageBoxSeen box = ReadAndAnswerMessageBox(run.process->ProcessId());
+        MessageBoxSeen box = ReadAndAnswerMessageBox(run.tool.Id());
         ASSERT_TRUE(box.found) << "no box";
-        EXPECT_GE(GetTickCount() - started, kRetryBoundMs) << "told before the bound";
+        ASSERT_TRUE(toldAt[i]);
+        EXPECT_GE(*toldAt[i] - run.started, kRetryBoundMs) << "told before the bound";
         EXPECT_NE(box.text.find(run.install->settingsPath), std::string::npos)
             << Printable(box.text);
         EXPECT_EQ(box.caption, run.c->tool.title);
@@ -372,44 +424,32 @@ TEST_F(BusyFileTest, FileHeldBeyondTheBoundAtStartIsToldAndTheToolEndsWritingNot
         // The main window is never shown: the tool ends from the box.
         bool shown = false;
         WaitUntil([&] {
-            shown = shown || run.process->WaitForWindow(0) != nullptr;
-            return run.process->WaitForExit(0) != STILL_ACTIVE;
+            shown = shown || run.tool.process->WaitForWindow(0) != nullptr;
+            return run.tool.process->WaitForExit(0) != STILL_ACTIVE;
         });
         EXPECT_FALSE(shown) << "the window was shown";
-        EXPECT_EQ(run.process->WaitForExit(), 0u);
+        EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
         run.hold->Release();
         EXPECT_EQ(ReadFileBytes(run.install->settingsPath), kSettings) << "the file changed";
     }
 }
 
 TEST_F(BusyFileTest, FileHeldBrieflyAtStartIsWaitedForAndTheRealValuesShown) {
-    struct Run {
-        const StartCase* c = {};
-        InstallLayout* install = {};
-        std::unique_ptr<FileHold> hold = {};
-        Running tool = {};
-    };
-    std::vector<Run> runs;
-    for (const StartCase& c : StartCases()) {
-        Run run{.c = &c, .install = &NewInstall(c.tool)};
-        run.hold = std::make_unique<FileHold>(run.install->settingsPath);
-        ASSERT_TRUE(run.hold->Held());
-        run.tool.process = Start(*run.install, c.tool);
-        runs.push_back(std::move(run));
-    }
+    auto runs = RunsFor(StartCases());
+    ASSERT_TRUE(StartEach(runs, true));
     // Each tool is in its load routine, on the held file; 400 ms later it
     // still waits there, and then the file is let go.
-    for (Run& run : runs) {
+    for (auto& run : runs) {
         SCOPED_TRACE(run.c->tool.exe);
         EXPECT_NE(run.tool.process->WaitForCreatedWindow(), nullptr);
     }
     Sleep(400);
-    for (Run& run : runs) {
+    for (auto& run : runs) {
         SCOPED_TRACE(run.c->tool.exe);
         EXPECT_EQ(run.tool.process->WaitForWindow(0), nullptr) << "shown while the file was held";
         run.hold->Release();
     }
-    for (Run& run : runs) {
+    for (auto& run : runs) {
         SCOPED_TRACE(run.c->tool.exe);
         run.tool.main = run.tool.process->WaitForWindow();
         ASSERT_NE(run.tool.main, nullptr) << "no window";
@@ -422,7 +462,7 @@ TEST_F(BusyFileTest, FileHeldBrieflyAtStartIsWaitedForAndTheRealValuesShown) {
         ExpectKeys(run.install->settingsPath, before_, run.c->afterOpen);
         Close(run.tool, run.c->tool, true);
     }
-    for (Run& run : runs) {
+    for (auto& run : runs) {
         SCOPED_TRACE(run.c->tool.exe);
         EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
         ExpectKeys(run.install->settingsPath, before_, run.c->afterOpen);
@@ -434,30 +474,22 @@ TEST_F(BusyFileTest, FileHeldBrieflyAtStartIsWaitedForAndTheRealValuesShown) {
 TEST_F(BusyFileTest, ListEditWhileTheFileIsHeldIsToldAndChangesNeitherRowsNorFile) {
     const std::vector<std::string> rows = {kViewerA, kViewerB, kViewerC};
     const std::string later = Program("later.exe");
-    struct Run {
-        ListEdit edit = {};
-        InstallLayout* install = nullptr;
-        Fileropt tool = {};
-        std::unique_ptr<FileHold> hold = {};
-    };
-    std::vector<Run> runs;
-    for (const ListEdit& edit : {Remove(0), Up(2), Down(0), Add(Program("held.exe"))}) {
-        runs.push_back({.edit = edit, .install = &NewInstall(kFileropt)});
-    }
-    for (Run& run : runs) run.tool = OpenFileropt(*run.install);
+    const std::vector<ListEdit> heldEdits = {Remove(0), Up(2), Down(0), Add(Program("held.exe"))};
+    auto runs = RunsFor<Fileropt>(heldEdits);
+    for (auto& run : runs) run.tool = OpenFileropt(*run.install);
     // Every edit is started on its held file first, so that the bounds run
     // out side by side.
     std::vector<std::pair<const Fileropt*, ListEdit>> edits;
-    for (Run& run : runs) {
-        SCOPED_TRACE(run.edit.button);
+    for (auto& run : runs) {
+        SCOPED_TRACE(run.c->button);
         ASSERT_NE(run.tool.main, nullptr);
         run.hold = std::make_unique<FileHold>(run.install->settingsPath);
         ASSERT_TRUE(run.hold->Held());
-        edits.push_back({&run.tool, run.edit});
+        edits.push_back({&run.tool, *run.c});
     }
     StartAll(edits);
-    for (Run& run : runs) {
-        SCOPED_TRACE(run.edit.button);
+    for (auto& run : runs) {
+        SCOPED_TRACE(run.c->button);
         run.tool.Finish(Told::Fault, rows, run.install->settingsPath);
         run.hold->Release();
         EXPECT_EQ(ReadFileBytes(run.install->settingsPath), kSettings) << "the file changed";
@@ -466,10 +498,10 @@ TEST_F(BusyFileTest, ListEditWhileTheFileIsHeldIsToldAndChangesNeitherRowsNorFil
     // click neither emptied the list nor made the next add start over.
     const std::string added = "\"" + later + "\"";
     edits.clear();
-    for (Run& run : runs) edits.push_back({&run.tool, Add(later)});
+    for (auto& run : runs) edits.push_back({&run.tool, Add(later)});
     StartAll(edits);
-    for (Run& run : runs) {
-        SCOPED_TRACE(run.edit.button);
+    for (auto& run : runs) {
+        SCOPED_TRACE(run.c->button);
         run.tool.Finish(Told::Nothing, {kViewerA, kViewerB, kViewerC, added},
                         run.install->settingsPath);
         Close(run.tool, kFileropt, false);
@@ -494,6 +526,9 @@ struct TwoEditorsCase {
 // no gap, and B's rows show the file's list unless B's own edit stood.
 class TwoEditorsTest : public BusyFileTest {
 protected:
+    struct TwoFileropts {
+        Fileropt first, second;  // windows A and B
+    };
     const std::string x = "\"" + Program("x.exe") + "\"";
     const std::string y = "\"" + Program("y.exe") + "\"";
     const std::string a = kViewerA, b = kViewerB, c = kViewerC;
@@ -502,51 +537,43 @@ protected:
     }
 
     void RunAll(const std::vector<TwoEditorsCase>& cases) {
-        struct Run {
-            const TwoEditorsCase* c = {};
-            InstallLayout* install = {};
-            Fileropt first = {}, second = {};
-        };
-        std::vector<Run> runs;
-        for (const TwoEditorsCase& each : cases) {
-            runs.push_back({.c = &each, .install = &NewInstall(kFileropt)});
-        }
-        for (Run& run : runs) {
-            run.first = OpenFileropt(*run.install);
-            run.second = OpenFileropt(*run.install);
+        auto runs = RunsFor<TwoFileropts>(cases);
+        for (auto& run : runs) {
+            run.tool.first = OpenFileropt(*run.install);
+            run.tool.second = OpenFileropt(*run.install);
         }
         // A's edits, the adds' dialogs side by side; each is finished once
         // it is done (a sent click), or once a list query is answered after
         // its dialog has gone.
         std::vector<std::pair<const Fileropt*, ListEdit>> adds;
-        for (Run& run : runs) {
-            ASSERT_NE(run.first.main, nullptr);
-            ASSERT_NE(run.second.main, nullptr);
-            if (run.c->first.button == fileropt_ids::IdAddProgram) adds.push_back({&run.first, run.c->first});
+        for (auto& run : runs) {
+            ASSERT_NE(run.tool.first.main, nullptr);
+            ASSERT_NE(run.tool.second.main, nullptr);
+            if (run.c->first.button == fileropt_ids::IdAddProgram) adds.push_back({&run.tool.first, run.c->first});
         }
         StartAll(adds);
         std::vector<std::string> bytes;
-        for (Run& run : runs) {
+        for (auto& run : runs) {
             SCOPED_TRACE(run.c->name);
-            if (run.c->first.button != fileropt_ids::IdAddProgram) run.first.Do(run.c->first);
-            EXPECT_EQ(run.first.Rows(), OpenWithInFile(run.install->settingsPath)) << "A's rows";
-            EXPECT_EQ(WaitForDialog(run.first.Id(), nullptr, 0), nullptr) << "A told something";
+            if (run.c->first.button != fileropt_ids::IdAddProgram) run.tool.first.Do(run.c->first);
+            EXPECT_EQ(run.tool.first.Rows(), OpenWithInFile(run.install->settingsPath)) << "A's rows";
+            EXPECT_EQ(WaitForDialog(run.tool.first.Id(), nullptr, 0), nullptr) << "A told something";
             bytes.push_back(ReadFileBytes(run.install->settingsPath));
         }
         std::vector<std::pair<const Fileropt*, ListEdit>> seconds;
-        for (Run& run : runs) seconds.push_back({&run.second, run.c->second});
+        for (auto& run : runs) seconds.push_back({&run.tool.second, run.c->second});
         StartAll(seconds);
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            Run& run = runs[i];
+            auto& run = runs[i];
             SCOPED_TRACE(run.c->name);
             const std::string& file = run.install->settingsPath;
-            run.second.Finish(run.c->told, run.c->rows.empty() ? run.c->list : run.c->rows, file);
+            run.tool.second.Finish(run.c->told, run.c->rows.empty() ? run.c->list : run.c->rows, file);
             EXPECT_EQ(OpenWithInFile(file), run.c->list);
             // A reload writes nothing.
             if (run.c->told == Told::Notice) {
                 EXPECT_EQ(ReadFileBytes(file), bytes[i]);
             }
-            for (Fileropt* tool : {&run.first, &run.second}) {
+            for (Fileropt* tool : {&run.tool.first, &run.tool.second}) {
                 Close(*tool, kFileropt, false);
                 EXPECT_EQ(tool->process->WaitForExit(), 0u);
             }
@@ -619,17 +646,9 @@ TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt
         {"itemprop, another item changed", kItemprop7, "ItemName", "8", "別", IdCommandLine,
          "/new", true, {{NameKey("8"), "別"}, {CommandLineKey("7"), "/new"}}},
     };
-    struct Run {
-        const ChangedMeanwhileCase* c = {};
-        InstallLayout* install = {};
-        Running tool = {};
-    };
-    std::vector<Run> runs;
-    for (const ChangedMeanwhileCase& c : cases) {
-        runs.push_back({.c = &c, .install = &NewInstall(c.tool)});
-    }
-    for (Run& run : runs) run.tool.process = Start(*run.install, run.c->tool);
-    for (Run& run : runs) {
+    auto runs = RunsFor(cases);
+    ASSERT_TRUE(StartEach(runs, false));
+    for (auto& run : runs) {
         SCOPED_TRACE(run.c->name);
         const ChangedMeanwhileCase& c = *run.c;
         run.tool.main = run.tool.process->WaitForWindow();
@@ -641,7 +660,7 @@ TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt
         if (c.field) run.tool.SetField(c.field, c.typed);
         Close(run.tool, c.tool, c.closeBox);
     }
-    for (Run& run : runs) {
+    for (auto& run : runs) {
         SCOPED_TRACE(run.c->name);
         EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
         EXPECT_EQ(WaitForDialog(run.tool.Id(), nullptr, 0), nullptr) << "a box";
@@ -670,18 +689,9 @@ TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
          "初期表示フォルダ", true},
         {"fileropt, untouched", kFileropt, {}, nullptr, false},
     };
-    struct Run {
-        const FailedCloseCase* c = {};
-        InstallLayout* install = {};
-        Running tool = {};
-        std::unique_ptr<FileHold> hold = {};
-    };
-    std::vector<Run> runs;
-    for (const FailedCloseCase& c : cases) {
-        runs.push_back({.c = &c, .install = &NewInstall(c.tool)});
-    }
-    for (Run& run : runs) run.tool.process = Start(*run.install, run.c->tool);
-    for (Run& run : runs) {
+    auto runs = RunsFor(cases);
+    ASSERT_TRUE(StartEach(runs, false));
+    for (auto& run : runs) {
         SCOPED_TRACE(run.c->name);
         run.tool.main = run.tool.process->WaitForWindow();
         ASSERT_NE(run.tool.main, nullptr);
@@ -690,7 +700,7 @@ TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
         ASSERT_TRUE(run.hold->Held());
         Close(run.tool, run.c->tool, run.c->closeBox);
     }
-    for (Run& run : runs) {
+    for (auto& run : runs) {
         SCOPED_TRACE(run.c->name);
         MessageBoxSeen box = ReadAndAnswerMessageBox(run.tool.Id());
         ASSERT_TRUE(box.found) << "no box";
@@ -716,16 +726,8 @@ TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
 // setupinfo reads nothing at start; the folder it writes on 選択 is told
 // when the file does not take it, and setup cannot be finished without it.
 TEST_F(BusyFileTest, SetupFolderThatCannotBeWrittenIsToldAndDoneStaysDisabled) {
-    // A folder of the desktop, the root of the picker's tree, that its
-    // type-ahead search finds by name (only this test makes it).
-    char desktop[MAX_PATH] = {};
-    SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
-    const std::string picked = std::string(desktop) + "\\zzbusy-pick";
-    MakeFolders(picked);
-    struct RemoveAtEnd {
-        std::string path;
-        ~RemoveAtEnd() { RemoveDirectoryA(path.c_str()); }
-    } removeAtEnd{picked};
+    const DesktopFolder folder("zzbusy-pick");
+    const std::string& picked = folder.Path();
     constexpr ToolKind kSetup{"setupinfo.exe", "1.00F", "初期設定", setupinfo_ids::IdDone};
     InstallLayout& install = NewInstall(kSetup);
     FileHold hold(install.settingsPath);
@@ -739,16 +741,7 @@ TEST_F(BusyFileTest, SetupFolderThatCannotBeWrittenIsToldAndDoneStaysDisabled) {
         PostClick(tool.main, setupinfo_ids::IdChoose);
         HWND picker = WaitForDialog(tool.Id());
         ASSERT_NE(picker, nullptr);
-        HWND tree = FindChildByClass(picker, "SysTreeView32");
-        ASSERT_NE(tree, nullptr);
-        LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-        SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, root);
-        for (char c : std::string("zzbusy-pick")) {
-            SendMessageA(tree, WM_CHAR, static_cast<unsigned char>(c), 1);
-        }
-        ASSERT_NE(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), root);
-        PostClick(picker, IDOK);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(picker); }));
+        ASSERT_TRUE(ChooseInFolderBrowser(picker, folder));
     };
     choose();
     MessageBoxSeen box = ReadAndAnswerMessageBox(tool.Id());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "common/win32/platform_calls.h"
 #include "itemprop/itemprop_ids.h"
 #include "tests/itemprop/icon_test_support.h"
+#include "tests/support/caller_trace.h"
 #include "tests/support/itemprop_roles.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/win_support.h"
@@ -633,7 +635,9 @@ protected:
     void TearDown() override {
         ItempropWindowTest::TearDown();
     }
-    void ExpectOneBoxNaming(const char* outcome) {
+    void ExpectOneBoxNaming(const char* outcome,
+                            std::source_location caller = std::source_location::current()) {
+        CallerTrace trace(caller);
         ASSERT_EQ(g_boxes.size(), 1u);
         EXPECT_NE(g_boxes[0].text.find(install.settingsPath), std::string::npos) << g_boxes[0].text;
         EXPECT_NE(g_boxes[0].text.find(outcome), std::string::npos) << g_boxes[0].text;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "setupinfo/setupinfo_ids.h"
+#include "tests/support/real_folder_browser.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -18,17 +19,7 @@ namespace {
 // setupinfo started in setup mode in a fresh install, its picker open.
 class SetupinfoPickerTest : public ::testing::Test {
 protected:
-    // A folder of the desktop, the root of the picker's tree, with a name
-    // that the tree's type-ahead search finds first among the desktop's items
-    // (only this test makes it, in the build's own Wine prefix). It exists
-    // before the picker lists the desktop.
-    static std::string PickedFolder() {
-        char desktop[MAX_PATH] = {};
-        SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
-        return std::string(desktop) + "\\zzsetupinfo-pick";
-    }
     void SetUp() override {
-        MakeFolders(chosen_);
         tool_ = layout_.InstallTool("setupinfo.exe");
         process_ = std::make_unique<ToolProcess>(tool_, "\"" + tool_ + "\" 1.00F");
         ASSERT_TRUE(process_->Started());
@@ -43,9 +34,8 @@ protected:
     }
     void TearDown() override {
         process_.reset();  // ended, if the test did not end it
-        RemoveDirectoryA(chosen_.c_str());
     }
-    std::string chosen_ = PickedFolder();
+    DesktopFolder chosen_{"zzsetupinfo-pick"};
     TempFolder temp_{"setupinfo-e2e"};
     InstallLayout layout_{temp_.Path()};
     std::string tool_;
@@ -55,15 +45,8 @@ protected:
 };
 
 TEST_F(SetupinfoPickerTest, FolderChosenInThePickerIsStoredAndDoneEnds) {
-    const std::string& chosen = chosen_;
-    HWND tree = FindChildByClass(picker_, "SysTreeView32");
-    ASSERT_NE(tree, nullptr);
-    LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, root);
-    std::string typed = chosen.substr(chosen.find_last_of('\\') + 1);
-    for (char c : typed) SendMessageA(tree, WM_CHAR, static_cast<unsigned char>(c), 1);
-    EXPECT_NE(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), root);
-    PostClick(picker_, IDOK);
+    const std::string& chosen = chosen_.Path();
+    ASSERT_TRUE(ChooseInFolderBrowser(picker_, chosen_));
 
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main_, IdDone)) != FALSE; }));
     EXPECT_EQ(ReadSetting(layout_.settingsPath, "Filer", "RootFolder"), chosen + "\\");  // written at once

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/caller_trace.h"
+
 namespace {
 
 DialogScript g_script;
@@ -64,8 +66,7 @@ void ScriptDialogs(ScopedPlatformCalls& calls) {
 
 void ExpectFolderRequest(const FolderPickerCall& call, HWND owner, std::string_view title,
                          bool ownerEnabled, std::source_location caller) {
-    testing::ScopedTrace trace(caller.file_name(), static_cast<int>(caller.line()),
-                               "the folder picker's request");
+    CallerTrace trace(caller);
     EXPECT_EQ(call.owner, owner);
     EXPECT_EQ(call.title, title);
     EXPECT_EQ(call.flags, static_cast<UINT>(BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE));
@@ -77,8 +78,7 @@ void ExpectFolderRequest(const FolderPickerCall& call, HWND owner, std::string_v
 void ExpectFileRequest(const FileDialogCall& call, HWND owner, std::string_view filter,
                        std::string_view title, std::string_view defaultExtension,
                        std::source_location caller) {
-    testing::ScopedTrace trace(caller.file_name(), static_cast<int>(caller.line()),
-                               "the file dialog's request");
+    CallerTrace trace(caller);
     EXPECT_EQ(call.owner, owner);
     // The values as numbers: what the dialog receives, whatever the code
     // names them.
