@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
+#include "tests/support/caller_trace.h"
 #include "tests/support/files.h"
 #include "tests/support/printable.h"
 #include "tests/support/utf16_file.h"
@@ -45,7 +47,8 @@ std::string RealRead(const ReadCase& c) {
 }
 #endif
 
-void CheckReads(const std::initializer_list<ReadCase>& cases) {
+void CheckReads(const std::initializer_list<ReadCase>& cases, std::source_location caller = std::source_location::current()) {
+    CallerTrace trace(caller);
     for (const ReadCase& c : cases) {
         EXPECT_EQ(Printable(ini::ReadProfile(c.file, c.section, c.key, c.fallback, c.size)),
                   Printable(c.want))
@@ -180,7 +183,8 @@ struct WriteCase {
     std::string want;
 };
 
-void CheckWrites(const std::initializer_list<WriteCase>& cases) {
+void CheckWrites(const std::initializer_list<WriteCase>& cases, std::source_location caller = std::source_location::current()) {
+    CallerTrace trace(caller);
     for (const WriteCase& c : cases) {
         EXPECT_EQ(Printable(ini::WriteProfile(c.file, c.section, c.key, c.value)), Printable(c.want))
             << c.what << ": " << Printable(c.file);
@@ -344,7 +348,8 @@ std::u16string WithLine(std::u16string_view from, std::u16string_view to) {
     return text.replace(at, from.size(), to);
 }
 
-void CheckUnicodeWrites(const std::initializer_list<WriteCase>& cases) {
+void CheckUnicodeWrites(const std::initializer_list<WriteCase>& cases, std::source_location caller = std::source_location::current()) {
+    CallerTrace trace(caller);
     CheckWrites(cases);
 #ifdef _WIN32
     // What our writer leaves reads the same through the real functions.

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
 #include "common/settings_keys.h"
+#include "tests/support/caller_trace.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -105,14 +107,16 @@ protected:
 
     // Rows and keys correspond: row r shows key r+1, the count is the number
     // of rows, and the key after the last is gone.
-    void ExpectRowsMatchFile() {
+    void ExpectRowsMatchFile(std::source_location caller = std::source_location::current()) {
+        CallerTrace trace(caller);
         ASSERT_EQ(list_.EntryCount(), static_cast<int>(view_.rows.size()));
         for (std::size_t r = 0; r < view_.rows.size(); ++r) {
             EXPECT_EQ(Stored(static_cast<int>(r) + 1), view_.rows[r]) << "row " << r;
         }
         EXPECT_EQ(Stored(list_.EntryCount() + 1), kAbsent);
     }
-    void ExpectNoPlaceholderInFile() {
+    void ExpectNoPlaceholderInFile(std::source_location caller = std::source_location::current()) {
+        CallerTrace trace(caller);
         std::string bytes = FileBytes();
         EXPECT_EQ(bytes.find("NULL"), std::string::npos) << bytes;
         EXPECT_EQ(bytes.find("missing"), std::string::npos) << bytes;

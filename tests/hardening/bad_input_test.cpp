@@ -19,11 +19,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "restart/restart_core.h"
+#include "tests/support/caller_trace.h"
 #include "tests/support/printable.h"
 #include "tests/support/win_support.h"
 
@@ -266,7 +268,8 @@ protected:
     }
 
     static void CheckKeys(const Snapshot& before, const Snapshot& rewritten, const Snapshot& after,
-                          const ToolRun& run) {
+                          const ToolRun& run, std::source_location caller = std::source_location::current()) {
+        CallerTrace trace(caller);
         auto owned = [&](const Name& name) -> const Owned* {
             for (const auto& [n, how] : run.owned) {
                 if (n == name) return &how;

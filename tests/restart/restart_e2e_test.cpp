@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <string>
 #include <vector>
 
 #include "restart/restart_core.h"
+#include "tests/support/caller_trace.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -133,7 +135,9 @@ const ArgumentCase kArgumentCases[] = {
 
 class RestartEndToEnd : public ::testing::Test {
 protected:
-    void ExpectRuns(const std::string& restartPath, const std::string& programFolder) {
+    void ExpectRuns(const std::string& restartPath, const std::string& programFolder,
+                    std::source_location caller = std::source_location::current()) {
+        CallerTrace trace(caller);
         std::string target = programFolder + "Sidebin.exe";
         std::string record = programFolder + "Sidebin.record.txt";
         ASSERT_TRUE(CopyFileA(StandInLauncherPath().c_str(), target.c_str(), FALSE)) << StandInLauncherPath();

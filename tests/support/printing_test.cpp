@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
+#include "tests/support/caller_trace.h"
 #include "tests/support/printable.h"
 
 namespace {
@@ -99,6 +101,19 @@ TEST(ReadableFailure, ReadsEscapedTextsAndLeavesTheRestAlone) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReadableFailure(c.message), c.readable);
     }
+}
+
+void ExpectEven(int n, std::source_location caller = std::source_location::current()) {
+    CallerTrace trace(caller);
+    EXPECT_EQ(n % 2, 0);
+}
+
+// A helper's failure names the line that called it.
+TEST(CallerTrace, NamesTheCallersLine) {
+    const int line = __LINE__ + 1;
+    std::string message = FAILURE_MESSAGE_OF(ExpectEven(3));
+    EXPECT_NE(message.find(":" + std::to_string(line) + ": called from here"), std::string::npos)
+        << message;
 }
 
 TEST(Printable, EscapesAndAddsTheReading) {
