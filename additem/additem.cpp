@@ -15,6 +15,7 @@ namespace {
 
 // ---- layout ----
 
+// clang-format off
 constexpr ControlSpec kLayout[] = {
     {.id = IdKindList, .cls = "COMBOBOX", .text = "", .exStyle = 0,
      .style = WS_VSCROLL | CBS_DROPDOWNLIST,
@@ -35,6 +36,7 @@ constexpr ControlSpec kLayout[] = {
     {.id = IdCancel, .cls = "BUTTON", .text = "キャンセル", .exStyle = 0,
      .style = 0, .x = 119, .y = 79, .width = 88, .height = 21},
 };
+// clang-format on
 
 // ---- commands ----
 

@@ -31,6 +31,7 @@ struct ItemKindRow {
 };
 
 // In list order: the index is the list position.
+// clang-format off
 inline constexpr ItemKindRow kItemKinds[] = {
     {.entry = "", .width = kNarrowWidth, .emptiesPath = false, .enablesCreate = false,
      .source = HandOffSource::None, .token = nullptr},
@@ -46,6 +47,7 @@ inline constexpr ItemKindRow kItemKinds[] = {
      .emptiesPath = false, .enablesCreate = true, .source = HandOffSource::Token,
      .token = SpecialItemOf(ItemKind::Reboot)->token},
 };
+// clang-format on
 
 // The row at a list index. An index outside the list (CB_GETCURSEL gives -1
 // when nothing is selected) reads as the empty entry, which offers nothing to

@@ -87,6 +87,7 @@ inline constexpr LeftSetting kSetupInfoLeaves[] = {
 };
 }  // namespace launcher_contract_detail
 
+// clang-format off
 inline constexpr ToolContract kToolContracts[] = {
     {.name = "itemprop", .program = "itemprop.exe", .argument = ToolArgument::ItemNumber,
      .console = false, .leaves = launcher_contract_detail::kItemPropLeaves},
@@ -99,6 +100,7 @@ inline constexpr ToolContract kToolContracts[] = {
     {.name = "restart", .program = "restart.exe", .argument = ToolArgument::PassedOn,
      .console = true, .leaves = {}},
 };
+// clang-format on
 
 // The tool of that name (exact, lower case as above), or null.
 inline const ToolContract* FindToolContract(std::string_view name) {

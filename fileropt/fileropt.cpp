@@ -22,6 +22,7 @@ namespace {
 // ---- layout ----
 
 // Plain push buttons: no default button, no tab stops.
+// clang-format off
 constexpr ControlSpec kLayout[] = {
     {.id = IdRootFolder, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
      .style = ES_READONLY | ES_AUTOHSCROLL, .x = 24, .y = 60, .width = 344, .height = 21},
@@ -46,6 +47,7 @@ constexpr ControlSpec kLayout[] = {
     {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0,
      .style = 0, .x = 287, .y = 326, .width = 88, .height = 21},
 };
+// clang-format on
 
 // ---- commands ----
 

@@ -24,6 +24,7 @@ namespace {
 
 // ---- layout ----
 
+// clang-format off
 constexpr ControlSpec kLayout[] = {
     {.id = IdNameField, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
      .style = ES_AUTOHSCROLL, .x = 12, .y = 91, .width = 240, .height = 21},
@@ -60,6 +61,7 @@ constexpr ControlSpec kLayout[] = {
     {.id = IdOk, .cls = "BUTTON", .text = "OK", .exStyle = 0,
      .style = 0, .x = 251, .y = 359, .width = 88, .height = 21},
 };
+// clang-format on
 
 // What a special item cannot have: a command line and a working folder.
 constexpr WORD kDisabledForSpecialItems[] = {

@@ -18,6 +18,7 @@ namespace {
 
 // ---- layout ----
 
+// clang-format off
 constexpr ControlSpec kLayout[] = {
     {.id = IdRootFolder, .cls = "EDIT", .text = "", .exStyle = WS_EX_CLIENTEDGE,
      .style = ES_READONLY | ES_AUTOHSCROLL, .x = 21, .y = 107, .width = 273, .height = 21},
@@ -42,6 +43,7 @@ constexpr ControlSpec kLayout[] = {
     {.id = IdWebAddress, .cls = "EDIT", .text = WebAddress, .exStyle = 0,  // no frame
      .style = ES_READONLY | ES_AUTOHSCROLL, .x = 72, .y = 52, .width = 172, .height = 15},
 };
+// clang-format on
 
 // ---- commands ----
 

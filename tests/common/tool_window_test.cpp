@@ -22,6 +22,7 @@ bool Load() {
 void Close() { g_events.push_back("close"); }
 void OnField() { g_events.push_back("field"); }
 
+// clang-format off
 constexpr ControlSpec kLayout[] = {
     {.id = IdField, .cls = "EDIT", .text = "abc", .exStyle = WS_EX_CLIENTEDGE,
      .style = ES_AUTOHSCROLL, .x = 12, .y = 10, .width = 100, .height = 21},
@@ -30,6 +31,7 @@ constexpr ControlSpec kLayout[] = {
     {.id = IdIcon, .cls = "STATIC", .text = "", .exStyle = 0,
      .style = SS_ICON, .x = 120, .y = 10, .width = 32, .height = 32},
 };
+// clang-format on
 
 constexpr CommandRoute kCommands[] = {
     {IdField, BN_CLICKED, OnField},

@@ -623,6 +623,7 @@ struct ChangedMeanwhileCase {
 
 TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt) {
     const WORD root = fileropt_ids::IdRootFolder;
+    // clang-format off
     const std::vector<ChangedMeanwhileCase> cases = {
         {"fileropt, folder changed", kFileropt, "Filer", "RootFolder", "D:\\他\\", 0, "", false,
          {{kRootFolderKey, "D:\\他\\"}}},
@@ -646,6 +647,7 @@ TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt
         {"itemprop, another item changed", kItemprop7, "ItemName", "8", "別", IdCommandLine,
          "/new", true, {{NameKey("8"), "別"}, {CommandLineKey("7"), "/new"}}},
     };
+    // clang-format on
     auto runs = RunsFor(cases);
     ASSERT_TRUE(StartEach(runs, false));
     for (auto& run : runs) {
@@ -679,6 +681,7 @@ struct FailedCloseCase {
 };
 
 TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
+    // clang-format off
     const std::vector<FailedCloseCase> cases = {
         {"itemprop, name", kItemprop7, {{IdNameField, "ノート"}}, "表示名", false},
         {"itemprop, command line", kItemprop7, {{IdCommandLine, "/new"}}, "コマンドライン", true},
@@ -689,6 +692,7 @@ TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
          "初期表示フォルダ", true},
         {"fileropt, untouched", kFileropt, {}, nullptr, false},
     };
+    // clang-format on
     auto runs = RunsFor(cases);
     ASSERT_TRUE(StartEach(runs, false));
     for (auto& run : runs) {

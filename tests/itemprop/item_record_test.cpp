@@ -76,6 +76,7 @@ struct NumberCase {
 };
 
 TEST(ItemNumberFromTextTest, ReadsByTheNumberRule) {
+    // clang-format off
     const NumberCase cases[] = {
         {"3", 3},       {"", 0},          {"-2", -2},     {"+4", 4},
         {"2.9", 2},     {"-2.9", -2},     {"-0.5", 0},    {"3.", 3},
@@ -86,6 +87,7 @@ TEST(ItemNumberFromTextTest, ReadsByTheNumberRule) {
         {"&o78", 7},    {"&O8", 0},       {"&X1", 0},     {"&", 0},
         {"&H", 0},      {"& H1", 0},      {"&H-1", 0},    {" &H10", 16},
     };
+    // clang-format on
     for (const NumberCase& c : cases) {
         EXPECT_EQ(ItemNumberFromText(c.text), c.number) << "text: [" << c.text << "]";
     }

@@ -37,6 +37,7 @@ struct ToolButton {
     int x, y;
 };
 
+// clang-format off
 constexpr ToolButton kButtons[] = {
     {.id = IdStartItemProp, .label = "プロパティ (itemprop)", .tool = "itemprop", .x = 300, .y = 10},
     {.id = IdStartAddItem, .label = "新規アイテム追加 (additem)", .tool = "additem", .x = 300, .y = 40},
@@ -45,6 +46,7 @@ constexpr ToolButton kButtons[] = {
     {.id = IdStartVersion, .label = "バージョン情報 (setupinfo)", .tool = "setupinfo", .x = 300, .y = 130},
     {.id = IdStartRestart, .label = "再起動 (restart)", .tool = "restart", .x = 300, .y = 160},
 };
+// clang-format on
 
 using Settings = std::map<std::pair<std::string, std::string>, std::string>;
 

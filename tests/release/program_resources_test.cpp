@@ -39,6 +39,7 @@ std::vector<std::string> With(std::vector<std::string> dlls, const char* more) {
     return dlls;
 }
 
+// clang-format off
 const Program kPrograms[] = {
     // The item icon comes from the shell when the window opens.
     {.file = "itemprop.exe", .description = "Sidebin item property editor", .manifest = false,
@@ -55,6 +56,7 @@ const Program kPrograms[] = {
     {.file = "restart.exe", .description = "Sidebin restarter", .manifest = true, .icon = false,
      .startupDlls = {"kernel32.dll", "msvcrt.dll", "shell32.dll"}},
 };
+// clang-format on
 
 std::string ProgramPath(const Program& p) { return DistToolsFolder() + p.file; }
 

@@ -67,6 +67,7 @@ struct CheckCase {
 };
 
 TEST(TargetOutcome, StartsOnlyAFileThatIsThere) {
+    // clang-format off
     const CheckCase cases[] = {
         {"C:\\S\\Sidebin.exe", 0x20, RestartOutcome::Started},  // FILE_ATTRIBUTE_ARCHIVE
         {"C:\\S\\Sidebin.exe", 0x80, RestartOutcome::Started},  // FILE_ATTRIBUTE_NORMAL
@@ -78,6 +79,7 @@ TEST(TargetOutcome, StartsOnlyAFileThatIsThere) {
         {"", 0x20, RestartOutcome::NoTarget},
         {"", NoFileAttributes, RestartOutcome::NoTarget},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(TargetOutcome(c.target, c.attributes), c.outcome) << c.target << " " << c.attributes;
     }
