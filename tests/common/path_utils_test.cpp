@@ -131,6 +131,7 @@ namespace {
 TEST(EqualsNoCase, FoldsSingleByteLettersOnly) {
     const std::string longText(600, 'a');
     const std::string longUpper(600, 'A');
+    // clang-format off
     struct Case { std::string a, b; bool equal; } cases[] = {
         {"Error", "ERROR", true},
         {"$$shutdown", "$$SHUTDOWN", true},
@@ -141,6 +142,7 @@ TEST(EqualsNoCase, FoldsSingleByteLettersOnly) {
         {longText, longUpper, true},  // no buffer limits the comparison
         {longText, longUpper + "b", false},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }
 
@@ -149,6 +151,7 @@ TEST(EqualsNoCase, FoldsSingleByteLettersOnly) {
 namespace {
 
 TEST(EndsWithOneByte, TakesDoubleByteCharactersWhole) {
+    // clang-format off
     struct Case { std::string text; char c; bool ends; std::size_t lastStart; } cases[] = {
         {"C:\\", '\\', true, 2},
         {"C:\\Data", '\\', false, 6},
@@ -159,6 +162,7 @@ TEST(EndsWithOneByte, TakesDoubleByteCharactersWhole) {
         {"a\x95", '\x95', true, 1},  // a lone lead byte at the end stands alone
         {"", '\\', false, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(EndsWithOneByte(c.text, c.c), c.ends) << c.text;
         EXPECT_EQ(LastCharacterStart(c.text), c.lastStart) << c.text;
