@@ -22,12 +22,12 @@ enum class HandOffSource {
 };
 
 struct ItemKindRow {
-    const char* entry;    // text in the kind list
-    int width;            // window width set on selection (height stays kWindowHeight)
-    bool emptiesPath;     // the path edit is emptied on selection
-    bool enablesCreate;   // "作成" enabled on selection (else disabled until a pick)
+    const char* entry;   // text in the kind list
+    int width;           // window width set on selection (height stays kWindowHeight)
+    bool emptiesPath;    // the path edit is emptied on selection
+    bool enablesCreate;  // "作成" enabled on selection (else disabled until a pick)
     HandOffSource source;
-    const char* token;    // for HandOffSource::Token
+    const char* token;  // for HandOffSource::Token
 };
 
 // In list order: the index is the list position.

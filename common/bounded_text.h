@@ -41,8 +41,8 @@ public:
     BoundedText& AppendDecimal(std::int64_t value) {
         char digits[24];
         std::size_t n = 0;
-        std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                            : static_cast<std::uint64_t>(value);
+        std::uint64_t magnitude =
+            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
         do {
             digits[sizeof digits - 1 - n++] = static_cast<char>('0' + magnitude % 10);
             magnitude /= 10;
@@ -86,5 +86,5 @@ private:
 };
 
 // The sizes the tools use throughout.
-using PathText = BoundedText<260>;    // paths and window texts: 259 characters
-using ValueText = BoundedText<512>;   // settings values: 511 characters
+using PathText = BoundedText<260>;   // paths and window texts: 259 characters
+using ValueText = BoundedText<512>;  // settings values: 511 characters

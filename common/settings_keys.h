@@ -14,8 +14,8 @@ inline constexpr char Launcher[] = "Launcher";
 }  // namespace section
 
 namespace key {
-inline constexpr char SkinPath[] = "SkinPath";           // in Window
-inline constexpr char RootFolder[] = "RootFolder";       // in Filer
+inline constexpr char SkinPath[] = "SkinPath";            // in Window
+inline constexpr char RootFolder[] = "RootFolder";        // in Filer
 inline constexpr char TmpAddItemNum[] = "tmpAddItemNum";  // in Launcher
 }  // namespace key
 

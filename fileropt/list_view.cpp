@@ -39,7 +39,9 @@ void ListViewRows::InsertRow(int index, const char* text) {
     SendMessageA(List(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
-void ListViewRows::DeleteRow(int index) { SendMessageA(List(), LVM_DELETEITEM, static_cast<WPARAM>(index), 0); }
+void ListViewRows::DeleteRow(int index) {
+    SendMessageA(List(), LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
+}
 
 void ListViewRows::SetRowText(int index, const char* text, bool select) {
     ValueText row(text);
@@ -63,6 +65,7 @@ void ListViewRows::RowText(int index, ValueText& text) {
     item.pszText = text.Buffer();
     item.cchTextMax = ValueText::BufferSize();
     text.Buffer()[0] = '\0';
-    SendMessageA(List(), LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    SendMessageA(List(), LVM_GETITEMTEXTA, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&item));
     text.Sync();
 }

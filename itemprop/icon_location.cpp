@@ -16,8 +16,8 @@ IconLocation ParseIconLocation(std::string_view text) {
     IconLocation location;
     // Only a comma before the last character introduces an index; a trailing
     // comma alone leaves the text without one.
-    std::size_t indexComma = text.size() >= 2 ? text.rfind(',', text.size() - 2)
-                                              : std::string_view::npos;
+    std::size_t indexComma =
+        text.size() >= 2 ? text.rfind(',', text.size() - 2) : std::string_view::npos;
     if (indexComma == std::string_view::npos) return location;
     location.hasIndex = true;
     location.index = ItemNumberFromText(Slice(text, indexComma + 1));

@@ -11,8 +11,8 @@
 // particulars are parameters.
 struct FolderPickerSteps {
     const char* title;
-    bool disableOwner;                         // main window disabled while it is open
-    void (*onOk)(PathText& path);              // a folder was chosen (may edit the path)
+    bool disableOwner;                           // main window disabled while it is open
+    void (*onOk)(PathText& path);                // a folder was chosen (may edit the path)
     void (*afterRelease)(const PathText& path);  // always, after the item lists are freed
 };
 

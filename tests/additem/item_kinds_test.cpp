@@ -95,8 +95,8 @@ TEST(ItemKinds, PickedPathUsable) {
         std::string path;
         bool usable;
     } cases[] = {
-        {"", false},                            // a folder outside the file system
-        {"C:\\", true},                         // a drive root, as the picker gives it
+        {"", false},     // a folder outside the file system
+        {"C:\\", true},  // a drive root, as the picker gives it
         {kPath, true},
         {"C:\\" + std::string(255, 'a'), true},   // 258 bytes: fits the hand-off
         {"C:\\" + std::string(256, 'a'), false},  // 259: would reach the launcher cut

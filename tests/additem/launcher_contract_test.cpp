@@ -20,7 +20,8 @@ TEST(LauncherContract, CommandLineGivesTheToolItsArgument) {
         {"C:\\Sidebin\\tools\\itemprop.exe", "7", "\"C:\\Sidebin\\tools\\itemprop.exe\" 7"},
         {"C:\\Program Files\\Sidebin\\tools\\itemprop.exe", "-12",
          "\"C:\\Program Files\\Sidebin\\tools\\itemprop.exe\" -12"},
-        {"C:\\Sidebin\\tools\\setupinfo.exe", "1.2 beta F", "\"C:\\Sidebin\\tools\\setupinfo.exe\" 1.2 beta F"},
+        {"C:\\Sidebin\\tools\\setupinfo.exe", "1.2 beta F",
+         "\"C:\\Sidebin\\tools\\setupinfo.exe\" 1.2 beta F"},
         {"D:\\ソフト\\Sidebin\\tools\\restart.exe", "/x \"a b\" c",
          "\"D:\\ソフト\\Sidebin\\tools\\restart.exe\" /x \"a b\" c"},
         {"C:\\Sidebin\\tools\\additem.exe", "", "\"C:\\Sidebin\\tools\\additem.exe\""},
@@ -44,7 +45,8 @@ TEST(LauncherContract, ToolTable) {
         EXPECT_EQ(std::string(tool.program), std::string(tool.name) + ".exe");
         EXPECT_EQ(FindToolContract(tool.name), &tool);
     }
-    EXPECT_EQ(names, (std::set<std::string>{"itemprop", "additem", "fileropt", "setupinfo", "restart"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"itemprop", "additem", "fileropt", "setupinfo", "restart"}));
     EXPECT_EQ(FindToolContract("Sidebin"), nullptr);
 
     const ToolContract* additem = FindToolContract("additem");

@@ -43,8 +43,9 @@ public:
 };
 
 std::string SettingsWith(int entries) {
-    std::string file = "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n[Filer]\r\nRootFolder=\"C:\\\"\r\n"
-                       "[OpenWith]\r\n";
+    std::string file =
+        "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n[Filer]\r\nRootFolder=\"C:\\\"\r\n"
+        "[OpenWith]\r\n";
     for (int i = 1; i <= entries; ++i) {
         file += std::to_string(i) + "=\"\"C:\\Program Files\\Tool " + std::to_string(i) +
                 "\\tool.exe\"\"\r\n";
@@ -69,18 +70,22 @@ int main() {
         std::function<ListEdit(OpenWithList&, CountingView&)> run;  // Done: it did what is timed
     };
     const Operation operations[] = {
-        {"LoadList", [](OpenWithList& list, CountingView&) {
+        {"LoadList",
+         [](OpenWithList& list, CountingView&) {
              list.LoadList();
              return ListEdit::Done;
          }},
-        {"append", [](OpenWithList& list, CountingView&) {
+        {"append",
+         [](OpenWithList& list, CountingView&) {
              return list.AddChosen(true, "C:\\Program Files\\Added\\added.exe");
          }},
-        {"delete first", [](OpenWithList& list, CountingView& view) {
+        {"delete first",
+         [](OpenWithList& list, CountingView& view) {
              view.selected = 0;
              return list.RemoveSelected();
          }},
-        {"move last up", [](OpenWithList& list, CountingView& view) {
+        {"move last up",
+         [](OpenWithList& list, CountingView& view) {
              view.selected = view.Rows() - 1;
              return list.MoveUp();
          }},
@@ -108,8 +113,8 @@ int main() {
                 }
                 times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
                 if (list.EntryCount() != view.Rows() || view.Rows() < entries - 1) {
-                    std::fprintf(stderr, "%s at %d entries left %d rows\n", operation.name,
-                                 entries, view.Rows());
+                    std::fprintf(stderr, "%s at %d entries left %d rows\n", operation.name, entries,
+                                 view.Rows());
                     return 1;
                 }
             }

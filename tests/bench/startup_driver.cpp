@@ -169,8 +169,9 @@ int CompareWithFloors(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 6 && std::string(argv[1]) == "floors") return CompareWithFloors(argc, argv);
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s idle|exit PAIRS FLOOR.exe TOOL.exe [ARGUMENT]\n"
-                             "       %s floors PAIRS BARE.exe TOOL.exe OWN.exe [ARGUMENT [OWNARGUMENT]]\n",
+        std::fprintf(stderr,
+                     "usage: %s idle|exit PAIRS FLOOR.exe TOOL.exe [ARGUMENT]\n"
+                     "       %s floors PAIRS BARE.exe TOOL.exe OWN.exe [ARGUMENT [OWNARGUMENT]]\n",
                      argv[0], argv[0]);
         return 2;
     }
@@ -190,8 +191,9 @@ int main(int argc, char** argv) {
     std::vector<double> tool, floor, ratio, toolPeak, floorPeak;
     for (int i = 0; i < pairs; ++i) {
         Sample t, f;
-        bool ok = i % 2 ? Run(floorExe, floorArgument, toExit, f) && Run(toolExe, argument, toExit, t)
-                        : Run(toolExe, argument, toExit, t) && Run(floorExe, floorArgument, toExit, f);
+        bool ok =
+            i % 2 ? Run(floorExe, floorArgument, toExit, f) && Run(toolExe, argument, toExit, t)
+                  : Run(toolExe, argument, toExit, t) && Run(floorExe, floorArgument, toExit, f);
         if (!ok) {
             std::fprintf(stderr, "run %d failed\n", i);
             return 1;

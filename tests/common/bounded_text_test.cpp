@@ -28,7 +28,10 @@ TEST(BoundedText, SyncRecountsWhatAPlatformCallWrote) {
 }
 
 TEST(BoundedText, DecimalIsPlain) {
-    struct Case { long long value; const char* text; } cases[] = {
+    struct Case {
+        long long value;
+        const char* text;
+    } cases[] = {
         {0, "0"}, {7, "7"}, {-2, "-2"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
     };
     for (const auto& c : cases) {

@@ -57,7 +57,8 @@ TEST(SplitPath, CutsDriveFolderNameAndExtension) {
         {"C:\\x.exe", "C:", "\\", "x", ".exe"},
         {"C:\\a.b\\c", "C:", "\\a.b\\", "c", ""},
         {"C:\\", "C:", "\\", "", ""},
-        {"C:\\Apps\\Sidebin\\tools\\itemprop.exe", "C:", "\\Apps\\Sidebin\\tools\\", "itemprop", ".exe"},
+        {"C:\\Apps\\Sidebin\\tools\\itemprop.exe", "C:", "\\Apps\\Sidebin\\tools\\", "itemprop",
+         ".exe"},
         // 表 is 0x95 0x5C, ソ is 0x83 0x5C: the 0x5C second bytes end nothing.
         {"C:\\表\\ソ.exe", "C:", "\\表\\", "ソ", ".exe"},
         {"C:\\a\\表", "C:", "\\a\\", "表", ""},
@@ -76,7 +77,8 @@ TEST(SplitPath, CutsDriveFolderNameAndExtension) {
 }
 
 TEST(SplitPath, GivesNothingWithoutADrive) {
-    for (const char* path : {"\\\\server\\share\\tool.exe", "tools\\x.exe", "C:x.exe", "C", "", "Error"}) {
+    for (const char* path :
+         {"\\\\server\\share\\tool.exe", "tools\\x.exe", "C:x.exe", "C", "", "Error"}) {
         PathParts parts = SplitPath(path);
         EXPECT_FALSE(parts.split) << path;
         EXPECT_TRUE(parts.drive.Empty() && parts.folder.Empty() && parts.name.Empty() &&

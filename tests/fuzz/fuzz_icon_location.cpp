@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string whole = windowsFolder + text.substr(placeholder);
     if (expanded.View() != std::string_view(whole).substr(0, ValueText::Capacity)) std::abort();
     (void)IsIconFileName(text);
-    if (NamesUnexpandedProgramFiles(text) != (placeholder == 0 && HasProgramFilesPlaceholder(text))) {
+    if (NamesUnexpandedProgramFiles(text) !=
+        (placeholder == 0 && HasProgramFilesPlaceholder(text))) {
         std::abort();
     }
     return 0;

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string upperSection = section, upperKey = key;
     for (char& c : upperSection) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (char& c : upperKey) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (ini::ReadProfile(file, upperSection, upperKey, "fallback", bufferSize) != value) std::abort();
+    if (ini::ReadProfile(file, upperSection, upperKey, "fallback", bufferSize) != value)
+        std::abort();
 
     // A line break inside a name: no line of the file can hold it.
     if (ini::ReadProfile(file, section + "\nx", key, "fallback", 512) != "fallback") std::abort();

@@ -37,7 +37,8 @@ std::vector<std::string_view> Lines(std::string_view file) {
         std::size_t stop = pos;
         while (stop < end && at(stop) != '\r' && at(stop) != '\n') stop += unit;
         if (stop < end) {
-            stop += (at(stop) == '\r' && stop + unit < end && at(stop + unit) == '\n') ? 2 * unit : unit;
+            stop += (at(stop) == '\r' && stop + unit < end && at(stop + unit) == '\n') ? 2 * unit
+                                                                                       : unit;
         }
         lines.push_back(file.substr(pos, stop - pos));
         pos = stop;
@@ -49,7 +50,8 @@ std::vector<std::string_view> Lines(std::string_view file) {
 // The text of a line without its line break.
 std::string_view TextOf(std::string_view line, bool wide) {
     std::size_t unit = wide ? 2 : 1;
-    while (line.size() >= unit && (line[line.size() - unit] == '\r' || line[line.size() - unit] == '\n') &&
+    while (line.size() >= unit &&
+           (line[line.size() - unit] == '\r' || line[line.size() - unit] == '\n') &&
            (!wide || line.back() == '\0')) {
         line.remove_suffix(unit);
     }
@@ -151,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Nothing but the key changes for a reader.
     for (const auto& [s, k] : fuzz::NamesIn(file)) {
-        if (fuzz::SameAscii(fuzz::TrimBlanks(s), section) && fuzz::SameAscii(fuzz::TrimBlanks(k), key)) {
+        if (fuzz::SameAscii(fuzz::TrimBlanks(s), section) &&
+            fuzz::SameAscii(fuzz::TrimBlanks(k), key)) {
             continue;
         }
         if (ini::ReadProfile(file, s, k, "fallback", 512) !=

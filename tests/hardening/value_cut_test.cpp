@@ -15,8 +15,7 @@ namespace {
 std::string g_stored;  // what the fake profile file holds for every key
 
 // Copies the stored value cut to the buffer, as the profile functions do.
-ProfileRead CutRead(const char*, const char*, const char*, char* out, unsigned size,
-                    const char*) {
+ProfileRead CutRead(const char*, const char*, const char*, char* out, unsigned size, const char*) {
     std::size_t n = g_stored.size() < size - 1 ? g_stored.size() : size - 1;
     std::memcpy(out, g_stored.data(), n);
     out[n] = '\0';
@@ -44,7 +43,8 @@ TEST(ValueCut, ACutNeverEndsInsideADoubleByteCharacter) {
         {"second bytes in the lead range", Times(ni, 300), Times(ni, 255)},
         {"the same, one byte in front", "x" + Times(ni, 300), "x" + Times(ni, 255)},
         {"single bytes only", std::string(600, 'x'), std::string(511, 'x')},
-        {"ASCII, then a character across the cut", std::string(510, 'x') + a, std::string(510, 'x')},
+        {"ASCII, then a character across the cut", std::string(510, 'x') + a,
+         std::string(510, 'x')},
         {"second byte a backslash", std::string(509, 'x') + "\x83\x5C" + "yz",
          std::string(509, 'x') + "\x83\x5C"},
         // Not cut: a value that itself ends in a lead byte is read as it is.

@@ -128,8 +128,9 @@ TEST(WindowsPlaceholder, OnlyALeadingExactPlaceholderIsTheWindowsFolder) {
 }
 
 TEST(WindowsPlaceholder, ReplacementPutsTheFolderInFrontOfTheRest) {
-    EXPECT_EQ(ReplacePlaceholder(R"(%SystemRoot%\system32\shell32.dll)", 12, R"(C:\windows)").View(),
-              R"(C:\windows\system32\shell32.dll)");
+    EXPECT_EQ(
+        ReplacePlaceholder(R"(%SystemRoot%\system32\shell32.dll)", 12, R"(C:\windows)").View(),
+        R"(C:\windows\system32\shell32.dll)");
     EXPECT_EQ(ReplacePlaceholder(R"(%windir%\explorer.exe)", 8, R"(C:\WINNT)").View(),
               R"(C:\WINNT\explorer.exe)");
     EXPECT_EQ(ReplacePlaceholder("%windir%", 8, R"(C:\windows)").View(), R"(C:\windows)");

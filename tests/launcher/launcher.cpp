@@ -68,7 +68,8 @@ std::string ModuleFolder() {
 void WriteWhole(const std::string& path, const std::string& bytes) {
     // Written aside and moved in place, so a reader never sees half a record.
     std::string partial = path + ".part";
-    if (WriteFileBytes(partial, bytes)) MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (WriteFileBytes(partial, bytes))
+        MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
 struct StartFacts {
@@ -86,7 +87,8 @@ StartFacts RecordStart() {
     std::string record;
     record += "CommandLine=" + std::string(line) + "\r\n";
     record += "Parameters=" + facts.parameters + "\r\n";
-    record += "UseShowWindow=" + std::to_string((startup.dwFlags & STARTF_USESHOWWINDOW) ? 1 : 0) + "\r\n";
+    record += "UseShowWindow=" + std::to_string((startup.dwFlags & STARTF_USESHOWWINDOW) ? 1 : 0) +
+              "\r\n";
     record += "ShowWindow=" + std::to_string(startup.wShowWindow) + "\r\n";
     record += "ProcessId=" + std::to_string(GetCurrentProcessId()) + "\r\n";
     WriteWhole(g_launcher.folder + kRecordName, record);
@@ -107,8 +109,8 @@ Settings ReadSettings() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            section = line.substr(1, line.find(']') == std::string::npos ? std::string::npos
-                                                                          : line.find(']') - 1);
+            section = line.substr(
+                1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1);
             continue;
         }
         std::size_t equals = line.find('=');
@@ -125,11 +127,13 @@ std::string Changes(const Settings& before, const Settings& after) {
         if (old == before.end()) {
             report += "  + [" + name.first + "] " + name.second + "=" + value + "\r\n";
         } else if (old->second != value) {
-            report += "  * [" + name.first + "] " + name.second + "=" + old->second + "  ->  " + value + "\r\n";
+            report += "  * [" + name.first + "] " + name.second + "=" + old->second + "  ->  " +
+                      value + "\r\n";
         }
     }
     for (const auto& [name, value] : before) {
-        if (!after.count(name)) report += "  - [" + name.first + "] " + name.second + "=" + value + "\r\n";
+        if (!after.count(name))
+            report += "  - [" + name.first + "] " + name.second + "=" + value + "\r\n";
     }
     return report.empty() ? "  (変更なし)\r\n" : report;
 }
@@ -145,8 +149,9 @@ std::string ReadValue(const char* sectionName, const std::string& key) {
 
 std::vector<std::string> ItemKeys() {
     std::vector<char> keys(32768);
-    DWORD n = GetPrivateProfileStringA(section::ItemPath, nullptr, "", keys.data(),
-                                       static_cast<DWORD>(keys.size()), g_launcher.settingsPath.c_str());
+    DWORD n =
+        GetPrivateProfileStringA(section::ItemPath, nullptr, "", keys.data(),
+                                 static_cast<DWORD>(keys.size()), g_launcher.settingsPath.c_str());
     std::vector<std::string> result;
     for (DWORD i = 0; i < n;) {
         std::string key = keys.data() + i;
@@ -182,7 +187,8 @@ std::string TakeNewItem() {
     std::string target = ReadValue(section::Launcher, key::TmpAddItemNum);
     if (target.empty()) return "";
     long highest = 0;
-    for (const std::string& key : g_launcher.itemKeys) highest = std::max(highest, std::atol(key.c_str()));
+    for (const std::string& key : g_launcher.itemKeys)
+        highest = std::max(highest, std::atol(key.c_str()));
     std::string number = std::to_string(highest + 1);
     WritePrivateProfileStringA(section::ItemPath, number.c_str(), ("\"" + target + "\"").c_str(),
                                g_launcher.settingsPath.c_str());
@@ -213,9 +219,11 @@ void StartTool(const ToolButton& button) {
     if (!tool) return;
     std::string argument;
     switch (tool->argument) {
-    case ToolArgument::None: break;
+    case ToolArgument::None:
+        break;
     case ToolArgument::ItemNumber: {
-        int selected = static_cast<int>(SendMessageA(GetDlgItem(g_launcher.main, IdItemList), LB_GETCURSEL, 0, 0));
+        int selected = static_cast<int>(
+            SendMessageA(GetDlgItem(g_launcher.main, IdItemList), LB_GETCURSEL, 0, 0));
         if (selected < 0 || selected >= static_cast<int>(g_launcher.itemKeys.size())) {
             Report("アイテムを選んでください\r\n");
             return;
@@ -227,7 +235,9 @@ void StartTool(const ToolButton& button) {
         argument = kVersionText;
         if (button.id == IdStartSetup) argument += SetupModeSuffix;
         break;
-    case ToolArgument::PassedOn: argument = "/restarted"; break;
+    case ToolArgument::PassedOn:
+        argument = "/restarted";
+        break;
     }
     std::string path = g_launcher.folder + ToolsFolderName + "\\" + tool->program;
     std::string line(ToolCommandLine(path, argument).View());
@@ -262,9 +272,9 @@ void CreateControls(HWND window) {
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     auto make = [&](DWORD exStyle, const char* cls, const char* text, DWORD style, int x, int y,
                     int w, int h, WORD id) {
-        HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
-                                       window, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
-                                       GetModuleHandleA(nullptr), nullptr);
+        HWND control = CreateWindowExA(
+            exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, window,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     };
     make(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_VSCROLL | LBS_NOTIFY, 10, 10, 280, 180, IdItemList);
@@ -311,9 +321,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     record.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     record.lpszClassName = LauncherWindowClass;
     RegisterClassExA(&record);
-    HWND window = CreateWindowExA(0, record.lpszClassName, "Sidebin (stand-in)",
-                                  WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX & ~WS_THICKFRAME,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 540, 420, nullptr, nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExA(0, record.lpszClassName, "Sidebin (stand-in)",
+                        WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX & ~WS_THICKFRAME, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 540, 420, nullptr, nullptr, instance, nullptr);
     ShowWindow(window, show);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -81,19 +81,18 @@ TEST(TargetOutcome, StartsOnlyAFileThatIsThere) {
     };
     // clang-format on
     for (const auto& c : cases) {
-        EXPECT_EQ(TargetOutcome(c.target, c.attributes), c.outcome) << c.target << " " << c.attributes;
+        EXPECT_EQ(TargetOutcome(c.target, c.attributes), c.outcome)
+            << c.target << " " << c.attributes;
     }
 }
 
 TEST(StartOutcome, IsAStartAbove32) {
     const std::pair<std::intptr_t, RestartOutcome> cases[] = {
-        {33, RestartOutcome::Started},
-        {0x400000, RestartOutcome::Started},
-        {32, RestartOutcome::Refused},
-        {31, RestartOutcome::Refused},  // SE_ERR_NOASSOC
-        {11, RestartOutcome::Refused},  // ERROR_BAD_FORMAT
-        {2, RestartOutcome::Refused},   // ERROR_FILE_NOT_FOUND
-        {0, RestartOutcome::Refused},   // out of memory
+        {33, RestartOutcome::Started}, {0x400000, RestartOutcome::Started},
+        {32, RestartOutcome::Refused}, {31, RestartOutcome::Refused},  // SE_ERR_NOASSOC
+        {11, RestartOutcome::Refused},                                 // ERROR_BAD_FORMAT
+        {2, RestartOutcome::Refused},                                  // ERROR_FILE_NOT_FOUND
+        {0, RestartOutcome::Refused},                                  // out of memory
     };
     for (const auto& [result, outcome] : cases) EXPECT_EQ(StartOutcome(result), outcome) << result;
 }
@@ -143,7 +142,8 @@ TEST(OutcomeLine, IsThePathAfterAStartAndTheReasonOtherwise) {
 TEST(OutcomeLine, IsCodePage932) {
     // ファイルがありません, as the console shows it in code page 932.
     EXPECT_EQ(std::string(OutcomeLine(RestartOutcome::Missing, "C:\\S.exe").View()),
-              "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1: C:\\S.exe\r\n");
+              "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1: "
+              "C:\\S.exe\r\n");
 }
 
 struct ParameterCase {
@@ -154,7 +154,7 @@ struct ParameterCase {
 TEST(PassedParameters, AreTheTextAfterTheOwnProgramPath) {
     const ParameterCase cases[] = {
         {"\"C:\\S\\tools\\restart.exe\" -a b", "-a b"},
-        {"\"C:\\S\\tools\\restart.exe\"", ""},            // no argument: nothing
+        {"\"C:\\S\\tools\\restart.exe\"", ""},  // no argument: nothing
         {"\"C:\\S\\tools\\restart.exe\" ", ""},
         {"\"C:\\S\\tools\\restart.exe\" \"x y\"", "\"x y\""},  // quotes kept
         {"\"C:\\S\\tools\\restart.exe\" a \"b c\"", "a \"b c\""},

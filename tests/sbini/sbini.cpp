@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
 
     std::size_t texts = 0;  // SECTION, KEY and what follows, after FILE
     if (command == "read") {
-        if (args.size() != 3 && args.size() != 4) return UsageError("read takes FILE SECTION KEY [DEFAULT]");
+        if (args.size() != 3 && args.size() != 4)
+            return UsageError("read takes FILE SECTION KEY [DEFAULT]");
         texts = args.size() - 1;
     } else if (command == "write") {
         if (args.size() != 4) return UsageError("write takes FILE SECTION KEY VALUE");
@@ -156,8 +157,10 @@ int main(int argc, char** argv) {
         std::string fallback = text.size() > 2 ? text[2] : std::string();
         unsigned bufferSize = size.value_or(512);
         std::vector<char> buffer(bufferSize + 1, '\0');
-        unsigned n = backend.read(text[0].c_str(), text[1].c_str(), fallback.c_str(),
-                                  buffer.data(), bufferSize, file.c_str()).length;
+        unsigned n = backend
+                         .read(text[0].c_str(), text[1].c_str(), fallback.c_str(), buffer.data(),
+                               bufferSize, file.c_str())
+                         .length;
         if (n > bufferSize) n = bufferSize;
         PrintBytes(std::string_view(buffer.data(), n), hex);
         return 0;

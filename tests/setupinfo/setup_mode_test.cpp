@@ -57,7 +57,7 @@ TEST(RootFolderFromPicked, AddsOneBackslashUnlessOneEndsThePath) {
         {"C:\\表", "C:\\表\\"},
         {"C:\\表\\", "C:\\表\\"},
         {"C:\\ソ", "C:\\ソ\\"},  // ソ is 0x83 0x5C
-        {"", ""},                  // nothing chosen, nothing to store
+        {"", ""},                // nothing chosen, nothing to store
     };
     for (const auto& c : cases) {
         EXPECT_EQ(std::string(RootFolderFromPicked(c.picked).View()), c.stored) << c.picked;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-std::string ReadFileBytes(const std::string& path);  // empty when missing
+std::string ReadFileBytes(const std::string& path);                      // empty when missing
 bool WriteFileBytes(const std::string& path, const std::string& bytes);  // false: not written
 bool FileExists(const std::string& path);
 void MakeFolders(const std::string& path);  // every missing level

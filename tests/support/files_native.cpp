@@ -38,9 +38,9 @@ void RemoveTree(const std::string& path) {
 
 TempFolder::TempFolder(const char* tag) {
     static int counter = 0;
-    fs::path folder = fs::temp_directory_path() /
-                      ("sb-" + std::string(tag) + "-" + std::to_string(getpid()) + "-" +
-                       std::to_string(++counter));
+    fs::path folder =
+        fs::temp_directory_path() / ("sb-" + std::string(tag) + "-" + std::to_string(getpid()) +
+                                     "-" + std::to_string(++counter));
     path_ = folder.string() + "/";
     RemoveTree(path_);
     MakeFolders(path_);

@@ -13,7 +13,11 @@
 bool IsUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 4;
+        std::size_t more = c < 0x80         ? 0
+                           : (c >> 5) == 6  ? 1
+                           : (c >> 4) == 14 ? 2
+                           : (c >> 3) == 30 ? 3
+                                            : 4;
         if (more > 3 || bytes.size() - i <= more) return false;
         for (std::size_t k = 1; k <= more; ++k) {
             if ((static_cast<unsigned char>(bytes[i + k]) >> 6) != 2) return false;
@@ -81,14 +85,30 @@ std::optional<std::string> LiteralAt(std::string_view line, std::size_t& at) {
             if (i >= line.size()) return std::nullopt;
             char e = line[i++];
             switch (e) {
-            case 'n': bytes += '\n'; break;
-            case 'r': bytes += '\r'; break;
-            case 't': bytes += '\t'; break;
-            case 'a': bytes += '\a'; break;
-            case 'b': bytes += '\b'; break;
-            case 'f': bytes += '\f'; break;
-            case 'v': bytes += '\v'; break;
-            case '0': bytes += '\0'; break;
+            case 'n':
+                bytes += '\n';
+                break;
+            case 'r':
+                bytes += '\r';
+                break;
+            case 't':
+                bytes += '\t';
+                break;
+            case 'a':
+                bytes += '\a';
+                break;
+            case 'b':
+                bytes += '\b';
+                break;
+            case 'f':
+                bytes += '\f';
+                break;
+            case 'v':
+                bytes += '\v';
+                break;
+            case '0':
+                bytes += '\0';
+                break;
             case 'x': {
                 int value = 0, digits = 0;
                 for (int d; i < line.size() && (d = HexDigit(line[i])) >= 0; ++i, ++digits) {
@@ -98,7 +118,8 @@ std::optional<std::string> LiteralAt(std::string_view line, std::size_t& at) {
                 bytes += static_cast<char>(value);
                 break;
             }
-            default: bytes += e;  // \\ \" \' \?
+            default:
+                bytes += e;  // \\ \" \' \?
             }
         }
         if (line.substr(i, 2) != " \"") break;
@@ -123,7 +144,8 @@ std::string ReadableFailure(std::string_view message) {
         // What each escaped text of the line reads as, one line each.
         std::size_t indent = line.find_first_not_of(' ');
         std::string margin(indent == std::string_view::npos ? 2 : indent + 2, ' ');
-        for (std::size_t at = line.find('"'); at != std::string_view::npos; at = line.find('"', at)) {
+        for (std::size_t at = line.find('"'); at != std::string_view::npos;
+             at = line.find('"', at)) {
             std::size_t from = at;
             std::optional<std::string> bytes = LiteralAt(line, at);
             if (!bytes) {

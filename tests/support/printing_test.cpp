@@ -18,16 +18,16 @@ namespace {
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // The message of the one failure `statement` makes, as GoogleTest made it.
-#define FAILURE_MESSAGE_OF(statement)                                                      \
-    [&] {                                                                                  \
-        testing::TestPartResultArray failures;                                             \
-        {                                                                                  \
-            testing::ScopedFakeTestPartResultReporter reporter(                            \
-                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, \
-                &failures);                                                                \
-            statement;                                                                     \
-        }                                                                                  \
-        EXPECT_EQ(failures.size(), 1);                                                     \
+#define FAILURE_MESSAGE_OF(statement)                                                       \
+    [&] {                                                                                   \
+        testing::TestPartResultArray failures;                                              \
+        {                                                                                   \
+            testing::ScopedFakeTestPartResultReporter reporter(                             \
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,   \
+                &failures);                                                                 \
+            statement;                                                                      \
+        }                                                                                   \
+        EXPECT_EQ(failures.size(), 1);                                                      \
         return failures.size() ? std::string(failures.GetTestPartResult(0).message()) : ""; \
     }()
 
@@ -45,14 +45,18 @@ TEST(ReadableFailure, ShowsBothSidesOfAFailedComparisonAsText) {
         std::string message;
         std::vector<std::string> shown;  // what the readable message must hold
     } cases[] = {
-        {"a std::string against a literal", FAILURE_MESSAGE_OF(EXPECT_EQ(actual, "メモ帳")),
+        {"a std::string against a literal",
+         FAILURE_MESSAGE_OF(EXPECT_EQ(actual, "メモ帳")),
          // The value read as text, and the literal as the source echoes it.
          {asText + Utf8(u8"メモ") + "\"", "\"" + Utf8(u8"メモ帳") + "\""}},
-        {"a vector of texts", FAILURE_MESSAGE_OF(EXPECT_EQ(rows, std::vector<std::string>{})),
+        {"a vector of texts",
+         FAILURE_MESSAGE_OF(EXPECT_EQ(rows, std::vector<std::string>{})),
          {asText + Utf8(u8"メモ帳") + "\""}},
-        {"an optional text", FAILURE_MESSAGE_OF(EXPECT_EQ(value, std::nullopt)),
+        {"an optional text",
+         FAILURE_MESSAGE_OF(EXPECT_EQ(value, std::nullopt)),
          {asText + Utf8(u8"メモ帳") + "\""}},
-        {"a streamed text and a trace", [&] {
+        {"a streamed text and a trace",
+         [&] {
              SCOPED_TRACE("表示名");
              return FAILURE_MESSAGE_OF(ADD_FAILURE() << "フォルダ");
          }(),
@@ -83,15 +87,15 @@ TEST(ReadableFailure, ReadsEscapedTextsAndLeavesTheRestAlone) {
              Utf8(u8"メモ") + "\""},
         // 0x5C as a second byte stays in its character.
         {"a second byte 0x5C", "\"C:\\\\\\x95\\\\\\x8E\\xA6\\\\\"",
-         "\"C:\\\\\\x95\\\\\\x8E\\xA6\\\\\"\n  As Text (code page 932): \"" +
-             Utf8(u8"C:\\表示\\") + "\""},
+         "\"C:\\\\\\x95\\\\\\x8E\\xA6\\\\\"\n  As Text (code page 932): \"" + Utf8(u8"C:\\表示\\") +
+             "\""},
         // GoogleTest ends a literal after a hex escape that a hex digit
         // follows: "\x81" "A" is one text, the bytes 0x81 0x41.
         {"a literal split after a hex escape", "\"\\x81\" \"A\"",
          "\"\\x81\" \"A\"\n  As Text (code page 932): \"" + Utf8(u8"、") + "\""},
         {"two texts on one line", "{ \"\\x83\\x81\", \"\\x83\\x82\" }",
-         "{ \"\\x83\\x81\", \"\\x83\\x82\" }\n  As Text (code page 932): \"" +
-             Utf8(u8"メ") + "\"\n  As Text (code page 932): \"" + Utf8(u8"モ") + "\""},
+         "{ \"\\x83\\x81\", \"\\x83\\x82\" }\n  As Text (code page 932): \"" + Utf8(u8"メ") +
+             "\"\n  As Text (code page 932): \"" + Utf8(u8"モ") + "\""},
         {"a raw code page 932 line", "  \"メモ帳\"\nnext", "  \"" + Utf8(u8"メモ帳") + "\"\nnext"},
         {"a lead byte without its second byte", "\"\\x81\"", "\"\\x81\""},
         {"bytes that are no text at all", std::string("a\xff\xfe\n"), std::string("a\xff\xfe\n")},
@@ -125,8 +129,8 @@ TEST(Printable, EscapesAndAddsTheReading) {
 TEST(IsUtf8, TellsWellFormedSequences) {
     EXPECT_TRUE(IsUtf8(""));
     EXPECT_TRUE(IsUtf8(Utf8(u8"a表")));
-    EXPECT_FALSE(IsUtf8("表"));             // code page 932 bytes
-    EXPECT_FALSE(IsUtf8("\xe8\xa1"));       // cut short
+    EXPECT_FALSE(IsUtf8("表"));        // code page 932 bytes
+    EXPECT_FALSE(IsUtf8("\xe8\xa1"));  // cut short
     EXPECT_FALSE(IsUtf8("\xf8\x80\x80\x80\x80"));
 }
 

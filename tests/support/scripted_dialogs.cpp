@@ -21,9 +21,14 @@ PIDLIST_ABSOLUTE WINAPI ScriptedFolderPicker(LPBROWSEINFOA info) {
     // Allocated by the shell allocator, which the picker sequence frees.
     PIDLIST_ABSOLUTE chosen = nullptr;
     switch (g_script.folder) {
-    case FolderAnswer::Cancel: break;
-    case FolderAnswer::Path: chosen = ILCreateFromPathA(g_script.folderPath.c_str()); break;
-    case FolderAnswer::Virtual: SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &chosen); break;
+    case FolderAnswer::Cancel:
+        break;
+    case FolderAnswer::Path:
+        chosen = ILCreateFromPathA(g_script.folderPath.c_str());
+        break;
+    case FolderAnswer::Virtual:
+        SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &chosen);
+        break;
     }
     return chosen;
 }

@@ -36,8 +36,8 @@ struct FileDialogCall {
     std::string title;  // "(null)" for none
     DWORD flags = 0;
     std::string defaultExtension;  // "(null)" for none
-    bool nothingElse = false;  // no initial folder, custom filter, file title buffer or hook
-    bool ownerEnabled = true;  // during the call
+    bool nothingElse = false;      // no initial folder, custom filter, file title buffer or hook
+    bool ownerEnabled = true;      // during the call
 };
 
 enum class FolderAnswer {

@@ -21,12 +21,14 @@ public:
 
     void OnTestPartResult(const testing::TestPartResult& result) override {
         std::string message = ReadableFailure(result.message());
-        printer_->OnTestPartResult(testing::TestPartResult(
-            result.type(), result.file_name(), result.line_number(), message.c_str()));
+        printer_->OnTestPartResult(testing::TestPartResult(result.type(), result.file_name(),
+                                                           result.line_number(), message.c_str()));
     }
 
     // Everything else goes to the printer as it came.
-    void OnTestProgramStart(const testing::UnitTest& u) override { printer_->OnTestProgramStart(u); }
+    void OnTestProgramStart(const testing::UnitTest& u) override {
+        printer_->OnTestProgramStart(u);
+    }
     void OnTestIterationStart(const testing::UnitTest& u, int i) override {
         printer_->OnTestIterationStart(u, i);
     }
