@@ -367,6 +367,27 @@ TEST_F(ItempropWindowTest, OkAndCloseBoxGiveTheSameFile) {
     EXPECT_EQ(Value("ItemCommandLine", "7"), std::nullopt);
 }
 
+// The end of the session saves what OK saves, once, within WM_ENDSESSION:
+// after that Windows may end the process without WM_DESTROY.
+TEST_F(ItempropWindowTest, SessionEndSavesWhatOkSavesOnce) {
+    WriteSettings(OrdinaryItem());
+    Start();
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    SetWindowTextA(Control(IdCommandLine), "/c");
+    EXPECT_EQ(SendMessageA(MainWindow(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(Value("ItemName", "7"), "メモ") << "asking saves nothing yet";
+    SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_EQ(Value("ItemName", "7"), "新しい名前");
+    EXPECT_EQ(Value("ItemCommandLine", "7"), "/c");
+    // The process may live on a moment: nothing that still arrives saves again.
+    WritePrivateProfileStringA("ItemName", "7", "\"later\"", install.settingsPath.c_str());
+    Click(IdOk);
+    DestroyWindow(MainWindow());
+    EXPECT_EQ(Value("ItemName", "7"), "later");
+    EXPECT_TRUE(g_boxes.empty());
+}
+
 TEST_F(ItempropWindowTest, OkThenDestroyingTheWindowSavesOnce) {
     WriteSettings(OrdinaryItem());
     Start();
@@ -710,6 +731,21 @@ TEST_F(ItempropHeldFileTest, WritesTheFileRefusesLeaveTheControlsAsTheFileHolds)
     SetWindowTextA(Control(IdNameField), "新しい名前");
     Click(IdOk);
     ExpectOneBoxNaming("表示名は保存されていません。");
+    held.Release();
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+}
+
+// A file held at session end is tried as long as at closing, then given up
+// without a box: nobody is left to answer it, and it would only hold the end.
+TEST_F(ItempropHeldFileTest, SessionEndOnAHeldFileShowsNoBox) {
+    Start();
+    const std::string bytes = ReadFileBytes(install.settingsPath);
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    FileHold held(install.settingsPath);
+    ASSERT_TRUE(held.Held());
+    SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(g_boxes.empty());
     held.Release();
     EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
 }
