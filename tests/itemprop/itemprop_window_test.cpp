@@ -685,18 +685,25 @@ protected:
 
 // Defaults in place of the item would be saved over it on closing: the tool
 // does not open on a file it cannot read.
+// So it is with profile functions that leave no last error, as Windows may.
 TEST_F(ItempropHeldFileTest, AnUnreadableFileEndsTheToolBeforeItShows) {
     const std::string bytes = ReadFileBytes(install.settingsPath);
-    FileHold held(install.settingsPath);
-    ASSERT_TRUE(held.Held());
-    std::string exe = install.toolsFolder + "itemprop.exe";
-    FakeProcess(platform_, "\"" + exe + "\" 7", exe);
-    EXPECT_EQ(StartToolWindow(ItempropWindow()), nullptr);
-    EXPECT_TRUE(ToolClosed());
-    EXPECT_TRUE(QuitPosted());
-    ExpectOneBoxNaming("何も変更せずに");
-    held.Release();
-    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+    for (bool lastErrorLeft : {true, false}) {
+        SCOPED_TRACE(lastErrorLeft ? "Wine's last error" : "no last error");
+        ScopedPlatformCalls calls;
+        if (!lastErrorLeft) ProfileLeavingNoError(calls);
+        FileHold held(install.settingsPath);
+        ASSERT_TRUE(held.Held());
+        std::string exe = install.toolsFolder + "itemprop.exe";
+        FakeProcess(platform_, "\"" + exe + "\" 7", exe);
+        EXPECT_EQ(StartToolWindow(ItempropWindow()), nullptr);
+        EXPECT_TRUE(ToolClosed());
+        EXPECT_TRUE(QuitPosted());
+        ExpectOneBoxNaming("何も変更せずに");
+        held.Release();
+        EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+        EndToolWindow();
+    }
 }
 
 // The window shows only what the file took: every failed write is told and

@@ -52,6 +52,25 @@ DWORD WINAPI FakeModuleFileName(HMODULE, LPSTR path, DWORD capacity) {
 }
 }  // namespace
 
+namespace {
+DWORD WINAPI ReadLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out,
+                                DWORD size, LPCSTR file) {
+    DWORD length = GetPrivateProfileStringA(section, key, fallback, out, size, file);
+    SetLastError(ERROR_SUCCESS);
+    return length;
+}
+BOOL WINAPI WriteLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    BOOL done = WritePrivateProfileStringA(section, key, value, file);
+    SetLastError(ERROR_SUCCESS);
+    return done;
+}
+}  // namespace
+
+void ProfileLeavingNoError(ScopedPlatformCalls& calls) {
+    calls->getPrivateProfileString = ReadLeavingNoError;
+    calls->writePrivateProfileString = WriteLeavingNoError;
+}
+
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath) {
     g_fakeCommandLine = commandLine;

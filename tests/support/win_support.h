@@ -36,6 +36,10 @@ struct InstallLayout {
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath);
 
+// Makes the profile functions leave no last error behind, as Windows may:
+// Wine leaves the error of a failed open, which nothing may depend on alone.
+void ProfileLeavingNoError(ScopedPlatformCalls& calls);
+
 std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process
 // (GetWindowTextA gives only the name the system keeps for such a window).
