@@ -22,14 +22,8 @@ namespace {
 
 using namespace icon_test;
 
-// The skin icons the build makes, as a Windows path.
-std::string SkinSource() {
-    std::string path = "Z:" ITEMPROP_SKIN_DIR "/";
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
+// The skin icons the build makes.
+std::string SkinSource() { return BuildFolder("SKIN"); }
 
 // ---- scripted dialogs ----
 struct PickerCall {

@@ -66,9 +66,7 @@ std::string ProgramPath(const Program& p) { return DistToolsFolder() + p.file; }
 // The one version, read from the source tree at run time, so that a program
 // left over from an older version fails here.
 std::string SourceVersion() {
-    std::string path = "Z:" SIDEBIN_SOURCE_DIR "/VERSION";
-    std::replace(path.begin(), path.end(), '/', '\\');
-    std::string text = ReadFileBytes(path);
+    std::string text = ReadFileBytes(BuildFolder("SOURCE") + "VERSION");
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     return text;
 }

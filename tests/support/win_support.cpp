@@ -5,17 +5,31 @@
 
 #include <dlgs.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "common/win32/platform_calls.h"
 #include "common/win32/tool_window.h"
 
-std::string DistToolsFolder() {
-    // Wine maps the Unix root to drive Z:.
-    std::string path = "Z:" SIDEBIN_DIST_DIR "/tools/";
+std::string BuildFolder(const char* name) {
+    std::string variable = std::string("SIDEBIN_PATH_") + name;
+    char value[MAX_PATH * 4] = {};
+    DWORD n = GetEnvironmentVariableA(variable.c_str(), value, sizeof value);
+    if (n == 0 || n >= sizeof value) {
+        // Without it every path below would name another folder: stop here.
+        std::fprintf(stderr, "%s is not set: run the test through ctest\n", variable.c_str());
+        std::abort();
+    }
+    // CMake writes Windows paths with forward slashes.
+    std::string path(value, n);
     for (char& c : path) {
         if (c == '/') c = '\\';
     }
+    if (path.back() != '\\') path += '\\';
     return path;
 }
+
+std::string DistToolsFolder() { return BuildFolder("DIST") + "tools\\"; }
 
 InstallLayout::InstallLayout(const std::string& root)
     : programFolder(root + "Sidebin\\"),

@@ -16,6 +16,12 @@
 #include "tests/support/files.h"
 #include "tests/support/window_finder.h"
 
+// ---- the build's folders ----
+// A folder the build hands the test (sidebin_test's PATHS: SIDEBIN_PATH_name
+// in the environment), as a Windows path ending in a backslash. Run a test
+// program through ctest, which sets them; a missing one ends the program with a message.
+std::string BuildFolder(const char* name);
+
 // ---- installs ----
 // The folder the build left the programs in, as a Windows path.
 std::string DistToolsFolder();
