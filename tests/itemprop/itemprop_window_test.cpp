@@ -602,6 +602,9 @@ TEST_F(ItempropIconTest, ChooserThatFillsTheWholeBuffer) {
 
 TEST_F(ItempropIconTest, RealChooserChangesNothing) {
     // Wine's PickIconDlg returns at once without a choice.
+    // Windows' opens its dialog and waits for a user: the chooser is checked
+    // by hand there (docs/windows.md).
+    if (!RunningUnderWine()) GTEST_SKIP() << "Windows' PickIconDlg waits for a user";
     platform_->pickIcon = nullptr;
     WriteItemWithIcon(library + ",1");
     Start();

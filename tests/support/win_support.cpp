@@ -11,6 +11,11 @@
 #include "common/win32/platform_calls.h"
 #include "common/win32/tool_window.h"
 
+bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 std::string BuildFolder(const char* name) {
     std::string variable = std::string("SIDEBIN_PATH_") + name;
     char value[MAX_PATH * 4] = {};

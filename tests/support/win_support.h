@@ -16,6 +16,12 @@
 #include "tests/support/files.h"
 #include "tests/support/window_finder.h"
 
+// ---- Wine or Windows ----
+// The test runs under Wine (ntdll exports wine_get_version). A check where
+// Wine is known to differ from Windows runs on Windows only and says so, as
+// Wine's own tests mark theirs todo_wine; docs/windows.md lists them.
+bool RunningUnderWine();
+
 // ---- the build's folders ----
 // A folder the build hands the test (sidebin_test's PATHS: SIDEBIN_PATH_name
 // in the environment), as a Windows path ending in a backslash. Run a test
