@@ -303,7 +303,6 @@ TEST_F(FaultOnDisk, HeldFileIsToldWithoutTheProfileFunctionsLastError) {
         bool removed;  // WriteValue(key, nullptr)
         SettingsFault writeFault;
     };
-    WriteFileBytes(path_, "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n");
     const Case cases[] = {
         {"held", path_, true, "RootFolder", "none", SettingsFault::Read, false,
          SettingsFault::Write},
