@@ -15,7 +15,9 @@ bool OpenFailed(DWORD error) {
            error == ERROR_ACCESS_DENIED;
 }
 
-enum class FileState { Openable, Busy, Missing };
+// Other: any other failure (a network path that cannot be reached, say):
+// neither known to be busy nor known to be absent.
+enum class FileState { Openable, Busy, Missing, Other };
 
 // Opened as the profile functions open it to read: sharing both reading and
 // writing, so that a program that merely has it open (the launcher reading)
@@ -27,7 +29,10 @@ FileState ProbeFile(const char* file) {
         CloseHandle(handle);
         return FileState::Openable;
     }
-    return OpenFailed(GetLastError()) ? FileState::Busy : FileState::Missing;
+    DWORD error = GetLastError();
+    if (OpenFailed(error)) return FileState::Busy;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileState::Missing;
+    return FileState::Other;
 }
 
 bool IsFallback(const char* out, DWORD length, const char* fallback) {
