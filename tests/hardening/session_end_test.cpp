@@ -42,6 +42,8 @@ struct SessionEndCase {
     // Sidebin.ini after the end; empty: as it was once the window was shown
     // (the tool writes nothing at session end).
     std::string after;
+    // Another program holds the file without sharing as the session ends.
+    bool held = false;
 };
 
 const std::string kItem =
@@ -63,6 +65,10 @@ const SessionEndCase kCases[] = {
      "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n",
      [](HWND main) { SetText(main, fileropt_ids::IdRootFolder, "D:\\Neu\\"); },
      "[Filer]\r\nRootFolder=\"D:\\Neu\\\"\r\n[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n"},
+    // The file stays busy: the save is tried for the usual bound, then
+    // given up without a box, and the process ends as Windows ends it.
+    {"itemprop: a held file is left as it was", "itemprop.exe", " 7", kItem,
+     [](HWND main) { SetText(main, itemprop_ids::IdNameField, "新しい名前"); }, "", true},
     // A kind chosen but not created: the hand-off stays absent, as after
     // キャンセル, so the launcher creates nothing.
     {"additem: nothing is handed off", "additem.exe", "",
@@ -102,7 +108,13 @@ TEST_P(SessionEndTest, SavesWhatClosingSavesAndNothingElse) {
         EXPECT_EQ(SendWithin(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE)
             << "the tool does not hold the session up";
         EXPECT_EQ(ReadFileBytes(install.settingsPath), shown) << "asking saves nothing";
+        FileHold hold(install.settingsPath);
+        if (!c.held) hold.Release();
+        DWORD start = GetTickCount();
         SendWithin(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        if (c.held) {
+            EXPECT_LT(GetTickCount() - start, kTimeout / 2) << "the end is not held up";
+        }
         // No box waits for an answer nobody can give.
         EXPECT_EQ(WaitForDialog(tool.ProcessId(), nullptr, 0), nullptr);
     }  // the process is ended here if it has not ended by itself
@@ -114,8 +126,8 @@ TEST_P(SessionEndTest, SavesWhatClosingSavesAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, SessionEndTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SessionEndCase>& param) {
-                             return std::string(param.param.exe).substr(
-                                 0, std::string(param.param.exe).find('.'));
+                             std::string exe = param.param.exe;
+                             return exe.substr(0, exe.find('.')) + (param.param.held ? "Held" : "");
                          });
 
 }  // namespace
