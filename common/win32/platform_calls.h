@@ -1,9 +1,9 @@
 #pragma once
 // The platform calls that in-process tests answer in place of the system:
 // the modal dialogs (which a test cannot click through from the same thread),
-// the message box (which blocks its thread until answered), and the two facts
+// the message box (which blocks its thread until answered), the two facts
 // of the process a tool starts from, its command line and its own module
-// path. An entry left null is the real call: the programs never set one, and
+// path, and whether a path the scripted dialogs gave exists. An entry left null is the real call: the programs never set one, and
 // nothing in the environment switches them; a test sets entries through
 // ScopedPlatformCalls, which puts the table back as it was.
 
@@ -22,6 +22,10 @@ struct PlatformCalls {
     LPSTR(WINAPI* commandLine)() = nullptr;
     DWORD(WINAPI* moduleFileName)(HMODULE module, LPSTR path, DWORD capacity) = nullptr;
     int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
+    // GetFileAttributesA, where the tools ask whether a picked or dropped
+    // path names anything: a test whose scripted pickers answer with paths
+    // of its own making says here what exists.
+    DWORD(WINAPI* fileAttributes)(LPCSTR path) = nullptr;
 };
 
 // The entries in force.

@@ -163,6 +163,7 @@ protected:
     void Start() {
         std::string exe = install_.toolsFolder + "additem.exe";
         FakeProcess(platform_, "\"" + exe + "\"", exe);
+        platform_->fileAttributes = AnyPathExists;
         StartToolWindow(AdditemWindow());
     }
     std::string Settings() const { return ReadFileBytes(install_.settingsPath); }

@@ -100,14 +100,19 @@ void EndChildren(const RestartRun& run) {
     }
 }
 
-// The record the stand-in leaves beside itself, once it is there.
+// The record the stand-in leaves beside itself, once it is there whole. The
+// stand-in writes it aside and moves it into place, so it appears complete;
+// a read that still fails (the mover's handle a moment after the rename, see
+// ReadFileBytes) is tried again rather than taken for an empty record.
 std::string WaitForRecord(const std::string& recordPath, DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    while (!FileExists(recordPath)) {
-        if (GetTickCount() - start > timeoutMs) return "";
-        Sleep(50);
-    }
-    return ReadFileBytes(recordPath);
+    std::string record;
+    WaitUntil(
+        [&] {
+            record = FileExists(recordPath) ? ReadFileBytes(recordPath) : "";
+            return record.ends_with("\r\n");
+        },
+        timeoutMs);
+    return record;
 }
 
 // One "Name=value" line of the record.

@@ -60,6 +60,8 @@ void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
     calls->moduleFileName = FakeModuleFileName;
 }
 
+DWORD WINAPI AnyPathExists(LPCSTR) { return FILE_ATTRIBUTE_NORMAL; }
+
 std::string WindowTextOf(HWND window) {
     std::string text(8192, '\0');
     LRESULT n = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));

@@ -36,6 +36,11 @@ struct InstallLayout {
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath);
 
+// For scripted pickers, whose answers are paths of the test's own making:
+// every path stands for a file or folder that exists. A test of a path that
+// names nothing sets its own fileAttributes.
+DWORD WINAPI AnyPathExists(LPCSTR path);
+
 std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process
 // (GetWindowTextA gives only the name the system keeps for such a window).
