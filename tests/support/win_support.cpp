@@ -112,6 +112,16 @@ ToolProcess::ToolProcess(const std::string& exePath, const std::string& commandL
     }
 }
 
+ToolProcess::ToolProcess(const std::wstring& exePath, const std::wstring& commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring line = commandLine;
+    if (!CreateProcessW(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info_)) {
+        info_ = {};
+    }
+}
+
 ToolProcess::~ToolProcess() {
     if (!info_.hProcess) return;
     if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {

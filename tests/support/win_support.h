@@ -56,6 +56,8 @@ SIZE WindowSize(HWND window);           // outer size
 class ToolProcess {
 public:
     ToolProcess(const std::string& exePath, const std::string& commandLine);
+    // A program in a folder whose name code page 932 cannot hold.
+    ToolProcess(const std::wstring& exePath, const std::wstring& commandLine);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
