@@ -32,19 +32,20 @@ const char* ReasonOf(PathProblem problem) {
     return "";
 }
 
-// Why the tool's own module path names no folder it can use.
+// Why the tool's own module path names no folder it can use (no full stop:
+// the box and restart's line end it each in their own way).
 const char* OwnReasonOf(PathProblem problem) {
     switch (problem) {
     case PathProblem::TooLong:
-        return "プログラムのパスが長すぎます。";
+        return "プログラムのパスが長すぎます";
     case PathProblem::Missing:
-        return "Windows が渡したプログラムのパスに、このプログラムが見つかりません "
-               "(Shift-JIS にない文字が似た文字に置き換えられている可能性があります)。";
+        return "Windows が渡したパスにこのプログラムのフォルダが見つかりません。"
+               "Shift-JIS にない文字が似た文字に置き換えられている可能性があります";
     case PathProblem::Unrepresentable:
     case PathProblem::None:
         break;
     }
-    return "フォルダのパスに Shift-JIS にない文字が含まれています。";
+    return "フォルダのパスに Shift-JIS にない文字が含まれています";
 }
 
 }  // namespace
@@ -79,15 +80,15 @@ PathMessage RefusedPathMessage(PathProblem problem, std::string_view path,
 PathMessage OwnPathMessage(PathProblem problem, std::string_view modulePath,
                            std::string_view outcome) {
     PathMessage text("このプログラムのフォルダを特定できないため、Sidebin.ini を開けません。");
-    text.Append(OwnReasonOf(problem)).Append("\n\n");
+    text.Append(OwnReasonOf(problem)).Append("。\n\n");
     AppendShownPath(text, modulePath.empty() ? std::string_view("(取得できません)") : modulePath);
     text.Append("\n\n").Append(outcome);
     return text;
 }
 
 PathMessage OwnPathLine(PathProblem problem, std::string_view modulePath) {
-    PathMessage line("自分のフォルダを特定できないため、Sidebin.exe の場所を決められません。");
-    line.Append(OwnReasonOf(problem));
+    PathMessage line("自分のフォルダを特定できないため、Sidebin.exe の場所を決められません");
     if (!modulePath.empty()) line.Append(": ").Append(modulePath);
+    line.Append(" (").Append(OwnReasonOf(problem)).Append(")");
     return line;
 }

@@ -77,8 +77,8 @@ int RestartExitCode(RestartOutcome outcome);
 //   Sidebin.exe の場所を決められません
 // For OwnFolderUnnamed `target` is the restarter's own module path, and the
 // line says why that names no folder:
-//   自分のフォルダを特定できないため、Sidebin.exe の場所を決められません。
-//   フォルダのパスに Shift-JIS にない文字が含まれています: C:\Apps\??\tools\restart.exe
+//   自分のフォルダを特定できないため、Sidebin.exe の場所を決められません:
+//   C:\Apps\??\tools\restart.exe (フォルダのパスに Shift-JIS にない文字が含まれています)
 using OutcomeText = BoundedText<640>;
 OutcomeText OutcomeLine(RestartOutcome outcome, std::string_view target,
                         std::intptr_t shellResult = 0);
