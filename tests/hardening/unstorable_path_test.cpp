@@ -16,6 +16,8 @@
 
 #include "additem/additem_ids.h"
 #include "fileropt/fileropt_ids.h"
+#include "itemprop/itemprop_ids.h"
+#include "setupinfo/setupinfo_ids.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -310,6 +312,91 @@ TEST_F(UnstorablePickTest, FileroptTellsEachDroppedProgramItCannotStoreAndTakesT
     EXPECT_EQ(tool->WaitForExit(), 0u);
     std::string expected = kSettings + "2=\"\"" + plain + "\"\"\r\n";
     EXPECT_EQ(ReadFileBytes(install_.settingsPath), expected);
+}
+
+// Each tool's folder button, the real folder browser, and a folder of the
+// desktop (the root of the browser's tree) whose name code page 932 cannot
+// hold, picked by typing its name into the tree.
+struct FolderPickCase {
+    const char* exe;
+    const char* argument;
+    WORD button;
+    WORD field;           // where the folder would be shown
+    const char* outcome;  // the tool's words for what stays
+};
+
+const FolderPickCase kFolderPickCases[] = {
+    {"itemprop.exe", " 7", itemprop_ids::IdWorkingFolderChoose, itemprop_ids::IdWorkingFolder,
+     "作業フォルダは変更されていません。"},
+    {"fileropt.exe", "", fileropt_ids::IdChangeRoot, fileropt_ids::IdRootFolder,
+     "初期表示フォルダは変更されていません。"},
+    {"setupinfo.exe", " 1.00F", setupinfo_ids::IdChoose, setupinfo_ids::IdRootFolder,
+     "初期表示フォルダは保存されていません。"},
+    {"additem.exe", "", additem_ids::IdPickFolder, additem_ids::IdPathEdit,
+     "選択は変更されていません。"},
+};
+
+// The item below the tree's root (the desktop) whose text, as the ANSI
+// message gives it, is `text`; the texts are read through memory of the
+// tool's process, since TVM_GETITEMA carries pointers.
+HTREEITEM DesktopItemNamed(DWORD processId, HWND tree, const std::string& text) {
+    RemoteMemory memory(processId);
+    auto next = [&](HTREEITEM item, UINT relation) {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+    };
+    HTREEITEM root = next(nullptr, TVGN_ROOT);
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    for (HTREEITEM child = next(root, TVGN_CHILD); child; child = next(child, TVGN_NEXT)) {
+        TVITEMA request{};
+        request.mask = TVIF_TEXT;
+        request.hItem = child;
+        request.pszText = memory.At(1024);
+        request.cchTextMax = 1024;
+        memory.Write(0, &request, sizeof request);
+        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory.At(0)));
+        if (memory.Text(1024, 1024) == text) return child;
+    }
+    return nullptr;
+}
+
+TEST_F(UnstorablePickTest, EachFolderPickerTellsAFolderItCannotStore) {
+    wchar_t desktop[MAX_PATH] = {};
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop), S_OK);
+    // Its own name, so that test programs side by side never pick each other's.
+    const std::wstring name =
+        std::wstring(kKorean) + L" zz" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = std::wstring(desktop) + L"\\" + name;
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    for (const FolderPickCase& c : kFolderPickCases) {
+        SCOPED_TRACE(c.exe);
+        WriteFileBytes(install_.settingsPath, kSettings);
+        std::string exe = install_.InstallTool(c.exe);
+        ToolProcess tool(exe, "\"" + exe + "\"" + c.argument);
+        HWND main = tool.WaitForWindow();
+        ASSERT_NE(main, nullptr);
+        const std::string shownBefore = WindowTextOf(GetDlgItem(main, c.field));
+        PostMessageA(GetDlgItem(main, c.button), BM_CLICK, 0, 0);
+        HWND browser = WaitForDialog(tool.ProcessId(), main);
+        ASSERT_NE(browser, nullptr);
+        HWND tree = FindChildByClass(browser, "SysTreeView32");
+        ASSERT_NE(tree, nullptr);
+        HTREEITEM item = DesktopItemNamed(tool.ProcessId(), tree, Ansi(name));
+        ASSERT_NE(item, nullptr) << Ansi(name);
+        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser); }));
+        std::string text = RefusalBox(tool.ProcessId());
+        EXPECT_NE(text.find("Sidebin.ini に保存できない文字"), std::string::npos) << text;
+        EXPECT_NE(text.find(Ansi(folder)), std::string::npos) << text;
+        EXPECT_NE(text.find(c.outcome), std::string::npos) << text;
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != FALSE; }));
+        EXPECT_EQ(WindowTextOf(GetDlgItem(main, c.field)), shownBefore);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(tool.WaitForExit(), 0u);
+        EXPECT_EQ(ReadFileBytes(install_.settingsPath), kSettings);
+    }
+    RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
