@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "additem/additem_ids.h"
@@ -34,7 +35,22 @@ protected:
     }
     std::string Settings() const { return ReadFileBytes(install_.settingsPath); }
 
+    // additem on the old hand-off with the file held at start: the box is
+    // answered, and the file released once the wizard is open.
+    HWND StartHeldThenFree() {
+        WriteFileBytes(install_.settingsPath, kWithOldHandOff);
+        FileHold hold(install_.settingsPath);
+        EXPECT_TRUE(hold.Held());
+        tool_ = Start();
+        if (!ReadAndAnswerMessageBox(tool_->ProcessId()).found) {
+            ADD_FAILURE() << "no box at start";
+            return nullptr;
+        }
+        return tool_->WaitForWindow();
+    }
+
     TempFolder temp_{"hand-off"};
+    std::unique_ptr<ToolProcess> tool_;
     InstallLayout install_{temp_.Path()};
     std::string exe_;
 };
@@ -96,33 +112,23 @@ TEST_F(HandOffTest, HeldAtStartAndAtTheEndIsToldTwiceAndTheToolStillEnds) {
 TEST_F(HandOffTest, HeldAtStartAndFreeAtTheEndLeavesNoHandOff) {
     for (const LeaveCase& c : kLeaveCases) {
         SCOPED_TRACE(c.what);
-        WriteFileBytes(install_.settingsPath, kWithOldHandOff);
-        auto hold = std::make_unique<FileHold>(install_.settingsPath);
-        auto tool = Start();
-        ASSERT_TRUE(ReadAndAnswerMessageBox(tool->ProcessId()).found);
-        HWND main = tool->WaitForWindow();
+        HWND main = StartHeldThenFree();
         ASSERT_NE(main, nullptr);
-        hold.reset();
         c.leave(main);
-        EXPECT_EQ(tool->WaitForExit(), 0u);
-        EXPECT_EQ(WaitForDialog(tool->ProcessId(), nullptr, 0), nullptr) << "a box at the end";
+        // A box at the end would keep the tool from ending.
+        EXPECT_EQ(tool_->WaitForExit(), 0u);
         EXPECT_EQ(Settings(), kWithoutHandOff);
     }
 }
 
 TEST_F(HandOffTest, CreateAfterAFailedRemovalWritesOverTheOldHandOff) {
-    WriteFileBytes(install_.settingsPath, kWithOldHandOff);
-    auto hold = std::make_unique<FileHold>(install_.settingsPath);
-    auto tool = Start();
-    ASSERT_TRUE(ReadAndAnswerMessageBox(tool->ProcessId()).found);
-    HWND main = tool->WaitForWindow();
+    HWND main = StartHeldThenFree();
     ASSERT_NE(main, nullptr);
-    hold.reset();
     HWND kinds = GetDlgItem(main, IdKindList);
     SendMessageA(kinds, CB_SETCURSEL, 2, 0);  // マイドキュメント
     SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
     PostMessageA(GetDlgItem(main, IdCreate), BM_CLICK, 0, 0);
-    EXPECT_EQ(tool->WaitForExit(), 0u);
+    EXPECT_EQ(tool_->WaitForExit(), 0u);
     EXPECT_EQ(Settings(), kHead + "tmpAddItemNum=\"$$MYDOCUMENTS\"\r\n" + kTail);
 }
 

@@ -18,6 +18,7 @@
 #include "fileropt/fileropt_ids.h"
 #include "itemprop/itemprop_ids.h"
 #include "setupinfo/setupinfo_ids.h"
+#include "tests/support/remote_tree.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -336,30 +337,6 @@ const FolderPickCase kFolderPickCases[] = {
      "選択は変更されていません。"},
 };
 
-// The item below the tree's root (the desktop) whose text, as the ANSI
-// message gives it, is `text`; the texts are read through memory of the
-// tool's process, since TVM_GETITEMA carries pointers.
-HTREEITEM DesktopItemNamed(DWORD processId, HWND tree, const std::string& text) {
-    RemoteMemory memory(processId);
-    auto next = [&](HTREEITEM item, UINT relation) {
-        return reinterpret_cast<HTREEITEM>(
-            SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-    };
-    HTREEITEM root = next(nullptr, TVGN_ROOT);
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
-    for (HTREEITEM child = next(root, TVGN_CHILD); child; child = next(child, TVGN_NEXT)) {
-        TVITEMA request{};
-        request.mask = TVIF_TEXT;
-        request.hItem = child;
-        request.pszText = memory.At(1024);
-        request.cchTextMax = 1024;
-        memory.Write(0, &request, sizeof request);
-        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(memory.At(0)));
-        if (memory.Text(1024, 1024) == text) return child;
-    }
-    return nullptr;
-}
-
 TEST_F(UnstorablePickTest, EachFolderPickerTellsAFolderItCannotStore) {
     wchar_t desktop[MAX_PATH] = {};
     ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop), S_OK);
@@ -379,11 +356,18 @@ TEST_F(UnstorablePickTest, EachFolderPickerTellsAFolderItCannotStore) {
         PostMessageA(GetDlgItem(main, c.button), BM_CLICK, 0, 0);
         HWND browser = WaitForDialog(tool.ProcessId(), main);
         ASSERT_NE(browser, nullptr);
-        HWND tree = FindChildByClass(browser, "SysTreeView32");
-        ASSERT_NE(tree, nullptr);
-        HTREEITEM item = DesktopItemNamed(tool.ProcessId(), tree, Ansi(name));
-        ASSERT_NE(item, nullptr) << Ansi(name);
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        HWND treeWindow = FindChildByClass(browser, "SysTreeView32");
+        ASSERT_NE(treeWindow, nullptr);
+        {
+            // The tree shows the name as the ANSI message gives it.
+            RemoteTree tree(treeWindow, tool.ProcessId());
+            HTREEITEM picked = nullptr;
+            for (HTREEITEM child : tree.Children(tree.Next(nullptr, TVGN_ROOT))) {
+                if (tree.Text(child) == Ansi(name)) picked = child;
+            }
+            ASSERT_NE(picked, nullptr) << Ansi(name);
+            tree.Select(picked);
+        }
         PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(browser); }));
         std::string text = RefusalBox(tool.ProcessId());
