@@ -1,9 +1,11 @@
 #pragma once
 // The platform calls that in-process tests answer in place of the system:
 // the modal dialogs (which a test cannot click through from the same thread),
-// the message box (which blocks its thread until answered), and the two facts
+// the message box (which blocks its thread until answered), the two facts
 // of the process a tool starts from, its command line and its own module
-// path. An entry left null is the real call: the programs never set one, and
+// path, and the store's pause between two tries of a busy Sidebin.ini (a
+// test that holds the file through a whole case gains nothing from sitting
+// out the store's 2 seconds at every step). An entry left null is the real call: the programs never set one, and
 // nothing in the environment switches them; a test sets entries through
 // ScopedPlatformCalls, which puts the table back as it was.
 
@@ -22,6 +24,8 @@ struct PlatformCalls {
     LPSTR(WINAPI* commandLine)() = nullptr;
     DWORD(WINAPI* moduleFileName)(HMODULE module, LPSTR path, DWORD capacity) = nullptr;
     int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
+    // The real one is Sleep.
+    void(WINAPI* pause)(DWORD milliseconds) = nullptr;
 };
 
 // The entries in force.

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "common/settings_file.h"
+#include "common/win32/platform_calls.h"
 
 namespace {
 // The profile functions return the default both for a missing key and for a
@@ -27,7 +28,10 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     return !value && (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND);
 }
 
-void Pause(unsigned milliseconds) { Sleep(milliseconds); }
+void Pause(unsigned milliseconds) {
+    auto pause = PlatformOverrides().pause;
+    (pause ? pause : Sleep)(milliseconds);
+}
 
 constexpr ProfileBackend kWin32Profile{Read, Write, Pause};
 }  // namespace

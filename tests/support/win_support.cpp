@@ -52,6 +52,8 @@ DWORD WINAPI FakeModuleFileName(HMODULE, LPSTR path, DWORD capacity) {
 }
 }  // namespace
 
+void WINAPI SkipStorePause(DWORD) {}
+
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath) {
     g_fakeCommandLine = commandLine;

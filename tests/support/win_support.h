@@ -36,6 +36,12 @@ struct InstallLayout {
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath);
 
+// The store's pause between two tries of a busy Sidebin.ini, not waiting:
+// for a case that holds the file throughout, where the 2 seconds of tries
+// would change nothing but the case's time (settings_fault_test.cpp times
+// the real bound). Set as calls->pause.
+void WINAPI SkipStorePause(DWORD milliseconds);
+
 std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process
 // (GetWindowTextA gives only the name the system keeps for such a window).
