@@ -69,11 +69,10 @@ enum class Ending { Terminate, Close, Edit, Wait };
 bool WriteRect(const char* path, HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
-    FILE* out = std::fopen(path, "w");
-    if (!out) return false;
-    std::fprintf(out, "%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
-                 rect.bottom - rect.top);
-    return std::fclose(out) == 0;
+    char line[64];
+    std::snprintf(line, sizeof line, "%ld %ld %ld %ld", rect.left, rect.top,
+                  rect.right - rect.left, rect.bottom - rect.top);
+    return WriteLine(path, line);
 }
 
 // Waits (at most 30 s) until the script has taken its picture.
