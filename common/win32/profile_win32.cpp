@@ -67,7 +67,10 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     return !value && ProbeFile(file) == FileState::Missing;
 }
 
-void Pause(unsigned milliseconds) { Sleep(milliseconds); }
+void Pause(unsigned milliseconds) {
+    auto pause = PlatformOverrides().pause;
+    (pause ? pause : Sleep)(milliseconds);
+}
 
 constexpr ProfileBackend kWin32Profile{Read, Write, Pause};
 }  // namespace

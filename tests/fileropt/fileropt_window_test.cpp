@@ -102,6 +102,7 @@ protected:
         if (!settings.empty()) WriteFileBytes(install_.settingsPath, settings);
         std::string module = install_.toolsFolder + "fileropt.exe";
         FakeProcess(platform_, "\"" + module + "\"", module);
+        platform_->fileAttributes = AnyPathExists;
         ScriptDialogs(platform_);
         StartToolWindow(FileroptWindow());
         ASSERT_NE(MainWindow(), nullptr);

@@ -392,7 +392,13 @@ const std::vector<StartCase>& StartCases() {
 }
 
 TEST_F(BusyFileTest, FileHeldBeyondTheBoundAtStartIsToldAndTheToolEndsWritingNothing) {
-    auto runs = RunsFor(StartCases());
+    // additem stays open on a file held at start (ending would leave the
+    // earlier hand-off all the same): tests/additem/hand_off_test.cpp.
+    std::vector<StartCase> cases;
+    for (const StartCase& c : StartCases()) {
+        if (std::string_view(c.tool.exe) != kAddItem.exe) cases.push_back(c);
+    }
+    auto runs = RunsFor(cases);
     ASSERT_TRUE(StartEach(runs, true));
     // When each box appears, so that each tool's wait is measured from its
     // own start (a box read only after an earlier one was answered would

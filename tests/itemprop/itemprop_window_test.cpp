@@ -66,6 +66,7 @@ protected:
     void Start(const std::string& argument = " 7") {
         std::string exe = install.toolsFolder + "itemprop.exe";
         FakeProcess(platform_, "\"" + exe + "\"" + argument, exe);
+        platform_->fileAttributes = AnyPathExists;
         ASSERT_NE(StartToolWindow(ItempropWindow()), nullptr);
     }
 
@@ -649,6 +650,7 @@ protected:
     void SetUp() override {
         ItempropWindowTest::SetUp();
         WriteSettings(OrdinaryItem());
+        platform_->pause = SkipStorePause;  // held throughout: the tries only cost time
     }
     void TearDown() override {
         ItempropWindowTest::TearDown();
