@@ -41,7 +41,8 @@ int main() {
         ExitProcess(static_cast<UINT>(RestartExitCode(outcome)));
     }
     PathText target = RestartTarget(own);
-    DWORD attributes = target.Empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(target.c_str());
+    DWORD attributes =
+        target.Empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(target.c_str());
     outcome = TargetOutcome(target, attributes);
     std::intptr_t shellResult = 0;
     if (outcome == RestartOutcome::Started) {

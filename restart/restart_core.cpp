@@ -32,6 +32,7 @@ RestartOutcome StartOutcome(std::intptr_t shellResult) {
     return shellResult > 32 ? RestartOutcome::Started : RestartOutcome::Refused;
 }
 
+// clang-format off
 int RestartExitCode(RestartOutcome outcome) {
     switch (outcome) {
     case RestartOutcome::Started: return 0;
@@ -43,8 +44,10 @@ int RestartExitCode(RestartOutcome outcome) {
     }
     return 4;
 }
+// clang-format on
 
-OutcomeText OutcomeLine(RestartOutcome outcome, std::string_view target, std::intptr_t shellResult) {
+OutcomeText OutcomeLine(RestartOutcome outcome, std::string_view target,
+                        std::intptr_t shellResult) {
     OutcomeText line;
     switch (outcome) {
     case RestartOutcome::Started:

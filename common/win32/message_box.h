@@ -27,8 +27,7 @@ bool LocateOwnSettingsFile(HWND owner, SettingsFile& settings, const char* outco
 // stays as it was), and the result is false. `capacity`: the longest path the
 // place it goes to holds.
 bool AcceptChosenPath(HWND owner, const char* path, std::size_t capacity, const char* outcome);
-void ReportRefusedPath(HWND owner, PathProblem problem, std::string_view path,
-                       const char* outcome);
+void ReportRefusedPath(HWND owner, PathProblem problem, std::string_view path, const char* outcome);
 
 // A short notice.
 void ShowNotice(HWND owner, const char* text);

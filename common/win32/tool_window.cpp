@@ -19,11 +19,10 @@ constexpr char kDialogClass[] = "NORMALDLG";
 constexpr char kMainClass[] = "NORMAL0";
 
 void CreateControl(const ControlSpec& row) {
-    HWND control = CreateWindowExA(row.exStyle, row.cls, row.text,
-                                   WS_CHILD | WS_VISIBLE | row.style, row.x, row.y,
-                                   row.width, row.height, g_shell.main,
-                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(row.id)),
-                                   GetModuleHandleA(nullptr), nullptr);
+    HWND control = CreateWindowExA(
+        row.exStyle, row.cls, row.text, WS_CHILD | WS_VISIBLE | row.style, row.x, row.y, row.width,
+        row.height, g_shell.main, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(row.id)),
+        GetModuleHandleA(nullptr), nullptr);
     // Every row gets the font, icon statics included; no redraw, the window
     // is painted once it is complete.
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(g_shell.font.Get()), 0);

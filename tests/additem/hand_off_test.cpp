@@ -16,7 +16,8 @@
 
 namespace {
 
-const std::string kHead = "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n[Launcher]\r\nCount=3\r\n";
+const std::string kHead =
+    "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n[Launcher]\r\nCount=3\r\n";
 const std::string kTail = "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n";
 const std::string kWithOldHandOff = kHead + "tmpAddItemNum=\"C:\\old item.txt\"\r\n" + kTail;
 const std::string kWithoutHandOff = kHead + kTail;
@@ -126,7 +127,8 @@ TEST_F(HandOffTest, CreateAfterAFailedRemovalWritesOverTheOldHandOff) {
     ASSERT_NE(main, nullptr);
     HWND kinds = GetDlgItem(main, IdKindList);
     SendMessageA(kinds, CB_SETCURSEL, 2, 0);  // マイドキュメント
-    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(kinds));
     PostMessageA(GetDlgItem(main, IdCreate), BM_CLICK, 0, 0);
     EXPECT_EQ(tool_->WaitForExit(), 0u);
     EXPECT_EQ(Settings(), kHead + "tmpAddItemNum=\"$$MYDOCUMENTS\"\r\n" + kTail);

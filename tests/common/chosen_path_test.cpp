@@ -47,8 +47,8 @@ TEST(ProblemOfPath, RefusesWhatCannotBeStoredAndNamesTheFirstReason) {
 
 TEST(ProblemOfOwnPath, JudgesTheFolderTheToolFindsItsFilesFrom) {
     const ProblemCase cases[] = {
-        {"an ordinary install", "C:\\Apps\\Sidebin\\tools\\itemprop.exe", 0,
-         PathPresence::Present, PathProblem::None},
+        {"an ordinary install", "C:\\Apps\\Sidebin\\tools\\itemprop.exe", 0, PathPresence::Present,
+         PathProblem::None},
         {"installed below a Korean folder", "C:\\Apps\\??\\tools\\itemprop.exe", 0,
          PathPresence::Absent, PathProblem::Unrepresentable},
         {"a look-alike letter in a folder name", "C:\\Users\\Jose\\tools\\restart.exe", 0,
@@ -56,8 +56,7 @@ TEST(ProblemOfOwnPath, JudgesTheFolderTheToolFindsItsFilesFrom) {
         // The program's own name does not take part in finding Sidebin.ini.
         {"a '?' in the file name only", "C:\\Apps\\Sidebin\\tools\\tool??.exe", 0,
          PathPresence::Present, PathProblem::None},
-        {"a path that did not fit its buffer", "", 0, PathPresence::Unknown,
-         PathProblem::TooLong},
+        {"a path that did not fit its buffer", "", 0, PathPresence::Unknown, PathProblem::TooLong},
         {"no folder at all", "itemprop.exe", 0, PathPresence::Unknown, PathProblem::Missing},
     };
     for (const ProblemCase& c : cases) {
@@ -75,15 +74,17 @@ TEST(FolderOfPath, EndsAtTheLastOneByteBackslash) {
 }
 
 TEST(RefusedPathMessage, NamesThePathWhyAndWhatStays) {
-    const std::string text(
-        RefusedPathMessage(PathProblem::Unrepresentable, "C:\\acc\\??", "作業フォルダは変更されていません。")
-            .View());
+    const std::string text(RefusedPathMessage(PathProblem::Unrepresentable, "C:\\acc\\??",
+                                              "作業フォルダは変更されていません。")
+                               .View());
     EXPECT_EQ(text,
               "選択した場所は使えません。Sidebin.ini に保存できない文字 (Shift-JIS にない文字) "
               "が含まれています。\n\nC:\\acc\\??\n\n作業フォルダは変更されていません。");
-    const std::string missing(RefusedPathMessage(PathProblem::Missing, "C:\\acc\\Jose", "x").View());
+    const std::string missing(
+        RefusedPathMessage(PathProblem::Missing, "C:\\acc\\Jose", "x").View());
     EXPECT_NE(missing.find("このパスの場所が見つかりません。"), std::string::npos) << missing;
-    const std::string tooLong(RefusedPathMessage(PathProblem::TooLong, "C:\\" + std::string(297, 'd'), "x").View());
+    const std::string tooLong(
+        RefusedPathMessage(PathProblem::TooLong, "C:\\" + std::string(297, 'd'), "x").View());
     EXPECT_NE(tooLong.find("パスが長すぎる"), std::string::npos) << tooLong;
     EXPECT_NE(tooLong.find("C:\\" + std::string(297, 'd') + "\n\nx"), std::string::npos)
         << "a 300-character path is shown whole";
@@ -93,7 +94,8 @@ TEST(RefusedPathMessage, CutsAVeryLongPathOnACharacterAndKeepsTheOutcome) {
     // 表 has a 0x5C second byte; a cut inside it would leave a lone lead byte.
     std::string path = "C:\\";
     while (path.size() < 700) path += "表";
-    const std::string text(RefusedPathMessage(PathProblem::TooLong, path, "一覧は変更されていません。").View());
+    const std::string text(
+        RefusedPathMessage(PathProblem::TooLong, path, "一覧は変更されていません。").View());
     EXPECT_TRUE(text.ends_with("...\n\n一覧は変更されていません。")) << text;
     std::size_t start = text.find("C:\\");
     std::size_t end = text.find("...");
@@ -114,7 +116,8 @@ TEST(OwnPathMessage, SaysTheFolderCannotBeNamedNotThatTheFileIsBusy) {
               "C:\\Apps\\??\\tools\\itemprop.exe\n\n何も変更せずにプロパティを閉じます。");
     EXPECT_EQ(text.find("使用中"), std::string::npos);
     const std::string tooLong(OwnPathMessage(PathProblem::TooLong, "", "x").View());
-    EXPECT_NE(tooLong.find("プログラムのパスが長すぎます。\n\n(取得できません)\n\nx"), std::string::npos)
+    EXPECT_NE(tooLong.find("プログラムのパスが長すぎます。\n\n(取得できません)\n\nx"),
+              std::string::npos)
         << tooLong;
 }
 

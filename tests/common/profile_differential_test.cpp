@@ -25,10 +25,10 @@ namespace {
 // Pieces of names and values: blanks, quotes, the format's own signs, case
 // variants and code page 932 text (表 and ソ end in 0x5C; ア and ヂ differ
 // only in a second byte that is an ASCII letter).
-const char* const kNamePieces[] = {"k", "K", "a", "A", "S", "s", "表", "ア", "ヂ", "あ", " ",
-                                   "\t", "=", ";", "[", "]", "\"", "'", "x y"};
-const char* const kValuePieces[] = {"v", "V", " ", "\t", "\"", "'", "=", ";", "[", "]",
-                                    "表", "ソ", "あ", "C:\\x.exe", "\\", "a b"};
+const char* const kNamePieces[] = {"k", "K",  "a", "A", "S", "s", "表", "ア", "ヂ", "あ",
+                                   " ", "\t", "=", ";", "[", "]", "\"", "'",  "x y"};
+const char* const kValuePieces[] = {"v", "V", " ",  "\t", "\"", "'",         "=",  ";",
+                                    "[", "]", "表", "ソ", "あ", "C:\\x.exe", "\\", "a b"};
 const char* const kDefaults[] = {"d", "  d  ", "\"q\"", "", "'", "表"};
 
 // Files a sequence starts from: none, and some a user or an older tool may
@@ -73,13 +73,19 @@ public:
         if (Pick(5) == 0) out += "\t";
         return out;
     }
-    std::string Section() { return Variant(sections_[static_cast<std::size_t>(Pick(static_cast<int>(sections_.size())))]); }
-    std::string Key() { return Variant(keys_[static_cast<std::size_t>(Pick(static_cast<int>(keys_.size())))]); }
+    std::string Section() {
+        return Variant(
+            sections_[static_cast<std::size_t>(Pick(static_cast<int>(sections_.size())))]);
+    }
+    std::string Key() {
+        return Variant(keys_[static_cast<std::size_t>(Pick(static_cast<int>(keys_.size())))]);
+    }
 
     std::string Value() {
         std::string value;
         int pieces = Pick(6);
-        for (int i = 0; i < pieces; ++i) value += kValuePieces[Pick(static_cast<int>(std::size(kValuePieces)))];
+        for (int i = 0; i < pieces; ++i)
+            value += kValuePieces[Pick(static_cast<int>(std::size(kValuePieces)))];
         if (Pick(3) == 0) value = "\"" + value + "\"";  // as SettingsFile writes it
         return value;
     }
@@ -94,7 +100,8 @@ private:
         for (;;) {
             std::string name;
             int pieces = 1 + Pick(3);
-            for (int i = 0; i < pieces; ++i) name += kNamePieces[Pick(static_cast<int>(std::size(kNamePieces)))];
+            for (int i = 0; i < pieces; ++i)
+                name += kNamePieces[Pick(static_cast<int>(std::size(kNamePieces)))];
             if (name.find_first_not_of(" \t") != std::string::npos) return name;
         }
     }
@@ -114,8 +121,10 @@ std::string RealRead(const std::string& file, const std::string& section, const 
 std::string OwnRead(const std::string& file, const std::string& section, const std::string& key,
                     const std::string& fallback) {
     char out[512];
-    unsigned n = OwnProfile().read(section.c_str(), key.c_str(), fallback.c_str(), out, sizeof out,
-                                   file.c_str()).length;
+    unsigned n =
+        OwnProfile()
+            .read(section.c_str(), key.c_str(), fallback.c_str(), out, sizeof out, file.c_str())
+            .length;
     return std::string(out, n);
 }
 
@@ -157,8 +166,8 @@ int CompareSequences(const std::vector<std::optional<std::string>>& startFiles, 
                           << "\n  real functions: " << Printable(want)
                           << "\n  own backend:    " << Printable(got)
                           << "\n  real on our file: " << Printable(platformOnOurs)
-                          << "\nlast steps:\n" << log
-                          << "real file: " << Printable(ReadFileBytes(real))
+                          << "\nlast steps:\n"
+                          << log << "real file: " << Printable(ReadFileBytes(real))
                           << "\nour file:  " << Printable(ReadFileBytes(own));
             return false;
         };
@@ -226,7 +235,8 @@ TEST(ProfileDifferential, UnicodeFilesReadLikeTheRealFunctions) {
     std::vector<std::optional<std::string>> starts = {
         std::string("\xFF\xFE"),
         Utf16File(u"; 한😀\r\n\r\n[S]\r\n  k =  v1 \r\nno equals sign\r\n\r\n[A]\r\nj=\"한😀\"\r\n"),
-        Utf16File(u"[A]\r\nk=表\xD800\r\n[a]\r\nk=2\r\nj=\xDC00ソ\r\n[S]\r\n;k=c\r\nK=4\r\nk=5\r\n"),
+        Utf16File(
+            u"[A]\r\nk=表\xD800\r\n[a]\r\nk=2\r\nj=\xDC00ソ\r\n[S]\r\n;k=c\r\nK=4\r\nk=5\r\n"),
         Utf16File(u"[S]\nk=lf\n\n[A]\nj=\"\"\"\n"),
     };
     EXPECT_GT(CompareSequences(starts, 1, 24), 1500);

@@ -51,7 +51,8 @@ std::string RealRead(const ReadCase& c) {
 }
 #endif
 
-void CheckReads(const std::initializer_list<ReadCase>& cases, std::source_location caller = std::source_location::current()) {
+void CheckReads(const std::initializer_list<ReadCase>& cases,
+                std::source_location caller = std::source_location::current()) {
     CallerTrace trace(caller);
     for (const ReadCase& c : cases) {
         EXPECT_EQ(Printable(ini::ReadProfile(c.file, c.section, c.key, c.fallback, c.size)),
@@ -171,7 +172,8 @@ TEST(ProfileRead, LineBreaksAndOddBytes) {
         // Wine converts the file to UTF-16 and back, which turns the lone
         // lead byte into another character; the bytes as they are is what a
         // reader of the ANSI file gives.
-        {"lead byte as the last byte", "[S]\r\nk=v\x81\r\nj=2\r\n", "S", "k", "d", "v\x81", 512, true},
+        {"lead byte as the last byte", "[S]\r\nk=v\x81\r\nj=2\r\n", "S", "k", "d", "v\x81", 512,
+         true},
         {"does not swallow the line break", "[S]\r\nk=v\x81\r\nj=2\r\n", "S", "j", "d", "2"},
         {"lead byte at the end of the file", "[S]\r\nk=v\x81", "S", "k", "d", "v\x81", 512, true},
         {"0x5C second byte", "[S]\r\nk=表\r\n", "S", "k", "d", "表"},
@@ -187,10 +189,12 @@ struct WriteCase {
     std::string want;
 };
 
-void CheckWrites(const std::initializer_list<WriteCase>& cases, std::source_location caller = std::source_location::current()) {
+void CheckWrites(const std::initializer_list<WriteCase>& cases,
+                 std::source_location caller = std::source_location::current()) {
     CallerTrace trace(caller);
     for (const WriteCase& c : cases) {
-        EXPECT_EQ(Printable(ini::WriteProfile(c.file, c.section, c.key, c.value)), Printable(c.want))
+        EXPECT_EQ(Printable(ini::WriteProfile(c.file, c.section, c.key, c.value)),
+                  Printable(c.want))
             << c.what << ": " << Printable(c.file);
     }
 }
@@ -198,9 +202,8 @@ void CheckWrites(const std::initializer_list<WriteCase>& cases, std::source_loca
 TEST(ProfileWrite, ReplacesTheKeysLineInPlace) {
     CheckWrites({
         {"value", "[S]\r\nk=v\r\n[T]\r\nk=v\r\n", "S", "k", "w", "[S]\r\nk=w\r\n[T]\r\nk=v\r\n"},
-        {"keeps the file's spelling and the rest",
-         "; top\r\n[s]\r\n  Key = old ; x\r\nz=1\r\n", "S", "KEY", "\"new\"",
-         "; top\r\n[s]\r\n  Key=\"new\"\r\nz=1\r\n"},
+        {"keeps the file's spelling and the rest", "; top\r\n[s]\r\n  Key = old ; x\r\nz=1\r\n",
+         "S", "KEY", "\"new\"", "; top\r\n[s]\r\n  Key=\"new\"\r\nz=1\r\n"},
         {"LF file stays LF", "[S]\nk=v\nz=1\n", "S", "k", "w", "[S]\nk=w\nz=1\n"},
         {"no final line break", "[S]\r\nk=v", "S", "k", "w", "[S]\r\nk=w"},
         {"line without =", "[S]\r\nk\r\n", "S", "k", "1", "[S]\r\nk=1\r\n"},
@@ -231,7 +234,8 @@ TEST(ProfileWrite, AddsKeysAndSections) {
         {"section after a last line without break", "[S]\r\nk=v", "T", "j", "w",
          "[S]\r\nk=v\r\n[T]\r\nj=w\r\n"},
         {"a key with = reads back as another key", "[S]\r\n", "S", "a=b", "1", "[S]\r\na=b=1\r\n"},
-        {"its trailing blanks stay in that value", "[S]\r\n", "S", "a=b\t", " 1", "[S]\r\na=b\t=1\r\n"},
+        {"its trailing blanks stay in that value", "[S]\r\n", "S", "a=b\t", " 1",
+         "[S]\r\na=b\t=1\r\n"},
     });
 }
 
@@ -273,7 +277,8 @@ TEST(ProfileUnicodeConversion, BothBuildsConvertAlike) {
         {"half-width katakana", u"ｱｲ", "ｱｲ"},
         {"Windows' tildes and bars", u"～∥－", "\x81\x60\x81\x61\x81\x7c"},
         {"NEC and IBM extensions: the IBM form", u"①纊", "\x87\x40\xfa\x5c"},
-        {"five single bytes glibc lacks", u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3", "\x80\xa0\xfd\xfe\xff"},
+        {"five single bytes glibc lacks", u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3",
+         "\x80\xa0\xfd\xfe\xff"},
         {"outside the code page", u"a한b", "a?b"},
         {"a pair outside: one ? per unit", u"😀", "??"},
         {"lone high surrogate", u"\xD800z", "?z"},
@@ -294,7 +299,8 @@ TEST(ProfileUnicodeConversion, BothBuildsConvertAlike) {
         {"half-width katakana", "ｱｲ", u"ｱｲ"},
         {"Windows' tildes and bars", "\x81\x60\x81\x61\x81\x7c", u"～∥－"},
         {"NEC and IBM extensions", "\x87\x40\xed\x40\xfa\x40", u"①纊ⅰ"},
-        {"five single bytes glibc lacks", "\x80\xa0\xfd\xfe\xff", u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3"},
+        {"five single bytes glibc lacks", "\x80\xa0\xfd\xfe\xff",
+         u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3"},
         {"no such double-byte character", "\x85\x40|", u"\x30FB|"},
         {"lone lead byte at the end", "a\x81", u"a\x30FB"},
         {"a lead byte takes any next byte", "\x81\x20z", u"\x30FBz"},
@@ -313,14 +319,15 @@ TEST(ProfileUnicodeFile, ReadsAsCodePage932) {
     }
     CheckReads({
         {"ASCII", Utf16File(u"[S]\r\nk=v\r\n"), "S", "k", "d", "v"},
-        {"Japanese names and value", Utf16File(u"[表示]\r\n項目=\"日本語\"\r\n"), "表示", "項目", "d",
-         "日本語"},
+        {"Japanese names and value", Utf16File(u"[表示]\r\n項目=\"日本語\"\r\n"), "表示", "項目",
+         "d", "日本語"},
         {"case and blanks", Utf16File(u"[Item]\r\n  Key = v \r\n"), "iTEM", "kEY", "d", "v"},
         {"missing key", Utf16File(u"[S]\r\nk=v\r\n"), "S", "j", "d", "d"},
         {"LF lines", Utf16File(u"[S]\nk=v\n"), "S", "k", "d", "v"},
         {"no final line break", Utf16File(u"[S]\r\nk=v"), "S", "k", "d", "v"},
         {"half-width katakana", Utf16File(u"[S]\r\nk=ｱｲ\r\n"), "S", "k", "d", "ｱｲ"},
-        {"a character outside code page 932", Utf16File(u"[S]\r\nk=a한b\r\n"), "S", "k", "d", "a?b"},
+        {"a character outside code page 932", Utf16File(u"[S]\r\nk=a한b\r\n"), "S", "k", "d",
+         "a?b"},
         {"a pair outside it", Utf16File(u"[S]\r\nk=😀\r\n"), "S", "k", "d", "??"},
         {"a lone high surrogate", Utf16File(u"[S]\r\nk=a\xD800z\r\n"), "S", "k", "d", "a?z"},
         {"a lone low surrogate", Utf16File(u"[S]\r\nk=\xDC00\r\n"), "S", "k", "d", "?"},
@@ -332,8 +339,8 @@ TEST(ProfileUnicodeFile, ReadsAsCodePage932) {
          kanaCp932.substr(0, 510), 512, true},
         {"the mark alone is an empty file", "\xFF\xFE", "S", "k", "d", "d"},
         // Wine reads the stray byte as a character of its own (a "?").
-        {"odd length: the last byte is no character", Utf16File(u"[S]\r\nk=v") + "A", "S", "k",
-         "d", "v", 512, true},
+        {"odd length: the last byte is no character", Utf16File(u"[S]\r\nk=v") + "A", "S", "k", "d",
+         "v", 512, true},
         {"odd length after a line break", Utf16File(u"[S]\r\nk=v\r\n") + "A", "S", "k", "d", "v"},
         // A mark in the middle is text; only the first two bytes count.
         {"ANSI file with FF FE later", "[S]\r\nk=\xFF\xFE\r\n", "S", "k", "d", "\xFF\xFE"},
@@ -343,8 +350,7 @@ TEST(ProfileUnicodeFile, ReadsAsCodePage932) {
 // A file a tool meets after the user saved it as Unicode: lines that a write
 // must keep exactly hold a character outside code page 932 (한, and 😀, a
 // surrogate pair) and a lone surrogate.
-const std::u16string kUnicodeFile =
-    u"; 한😀\r\n[S]\r\nk=v\r\nx=\xD800!\r\n\r\n[T]\r\nj=😀\r\n";
+const std::u16string kUnicodeFile = u"; 한😀\r\n[S]\r\nk=v\r\nx=\xD800!\r\n\r\n[T]\r\nj=😀\r\n";
 
 std::u16string WithLine(std::u16string_view from, std::u16string_view to) {
     std::u16string text = kUnicodeFile;
@@ -352,7 +358,8 @@ std::u16string WithLine(std::u16string_view from, std::u16string_view to) {
     return text.replace(at, from.size(), to);
 }
 
-void CheckUnicodeWrites(const std::initializer_list<WriteCase>& cases, std::source_location caller = std::source_location::current()) {
+void CheckUnicodeWrites(const std::initializer_list<WriteCase>& cases,
+                        std::source_location caller = std::source_location::current()) {
     CallerTrace trace(caller);
     CheckWrites(cases);
 #ifdef _WIN32
@@ -371,8 +378,10 @@ TEST(ProfileUnicodeFile, WritesKeepTheEncodingAndEveryOtherLine) {
     const std::string file = Utf16File(kUnicodeFile);
     CheckUnicodeWrites({
         {"ASCII value", file, "S", "k", "w", Utf16File(WithLine(u"k=v", u"k=w"))},
-        {"Japanese value", file, "s", "K", "\"日本語\"", Utf16File(WithLine(u"k=v", u"k=\"日本語\""))},
-        {"new key", file, "S", "n", "1", Utf16File(WithLine(u"x=\xD800!\r\n", u"x=\xD800!\r\nn=1\r\n"))},
+        {"Japanese value", file, "s", "K", "\"日本語\"",
+         Utf16File(WithLine(u"k=v", u"k=\"日本語\""))},
+        {"new key", file, "S", "n", "1",
+         Utf16File(WithLine(u"x=\xD800!\r\n", u"x=\xD800!\r\nn=1\r\n"))},
         {"new section", file, "U", "z", "1", Utf16File(kUnicodeFile + u"[U]\r\nz=1\r\n")},
         {"key removed", file, "S", "k", std::nullopt, Utf16File(WithLine(u"k=v\r\n", u""))},
         {"the lone surrogate's line removed", file, "S", "x", std::nullopt,
@@ -380,16 +389,19 @@ TEST(ProfileUnicodeFile, WritesKeepTheEncodingAndEveryOtherLine) {
         {"missing key removed: unchanged", file, "S", "q", std::nullopt, file},
         // The caller replaced the value: what it held goes, as with the real
         // functions.
-        {"value outside code page 932 replaced", file, "T", "j", "a", Utf16File(WithLine(u"j=😀", u"j=a"))},
+        {"value outside code page 932 replaced", file, "T", "j", "a",
+         Utf16File(WithLine(u"j=😀", u"j=a"))},
         // A tool writing back what it read ("??") leaves the file alone.
         {"the value as read: bytes unchanged", file, "T", "j", "??", file},
         {"a name outside code page 932 stays", Utf16File(u"[S]\r\n😀=1\r\n"), "S", "k", "2",
          Utf16File(u"[S]\r\n😀=1\r\nk=2\r\n")},
-        {"no such double-byte character", file, "S", "k", "\x85\x40", Utf16File(WithLine(u"k=v", u"k=\x30FB"))},
+        {"no such double-byte character", file, "S", "k", "\x85\x40",
+         Utf16File(WithLine(u"k=v", u"k=\x30FB"))},
         {"a lead byte at the end keeps the line break", file, "S", "n", "v\x81",
          Utf16File(WithLine(u"x=\xD800!\r\n", u"x=\xD800!\r\nn=v\x30FB\r\n"))},
         {"the mark alone", "\xFF\xFE", "S", "k", "v", Utf16File(u"[S]\r\nk=v\r\n")},
-        {"LF file stays LF", Utf16File(u"[S]\nk=v\n"), "T", "j", "w", Utf16File(u"[S]\nk=v\n[T]\nj=w\n")},
+        {"LF file stays LF", Utf16File(u"[S]\nk=v\n"), "T", "j", "w",
+         Utf16File(u"[S]\nk=v\n[T]\nj=w\n")},
         {"a high surrogate as the last unit replaced", Utf16File(u"[S]\r\nk=\xD800"), "S", "k", "w",
          Utf16File(u"[S]\r\nk=w")},
     });
@@ -407,9 +419,12 @@ TEST(ProfileUnicodeFile, OddLengthKeepsItsLastByteLast) {
          Utf16File(u"[S]\r\nk=v\r\n[T]\r\nj=1\r\n") + "A"},
         {"key removed", Utf16File(u"[S]\r\nk=v\r\nj=1\r\n") + "A", "S", "k", std::nullopt,
          Utf16File(u"[S]\r\nj=1\r\n") + "A"},
-        {"the mark and one byte", "\xFF\xFE" "A", "S", "k", "v", Utf16File(u"[S]\r\nk=v\r\n") + "A"},
-        {"a high surrogate before the last byte", Utf16File(u"[S]\r\nk=\xD800") + "A", "S", "j", "1",
-         Utf16File(u"[S]\r\nk=\xD800\r\nj=1\r\n") + "A"},
+        {"the mark and one byte",
+         "\xFF\xFE"
+         "A",
+         "S", "k", "v", Utf16File(u"[S]\r\nk=v\r\n") + "A"},
+        {"a high surrogate before the last byte", Utf16File(u"[S]\r\nk=\xD800") + "A", "S", "j",
+         "1", Utf16File(u"[S]\r\nk=\xD800\r\nj=1\r\n") + "A"},
     });
 }
 
@@ -433,8 +448,8 @@ TEST(ProfileUnicodeFile, RealFunctionsKeepItUnicode) {
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, name.c_str());
     const std::string bytes = ReadFileBytes(name);
     EXPECT_TRUE(bytes.starts_with("\xFF\xFE")) << Printable(bytes);
-    for (std::u16string_view line : {u"; 한😀\r\n", u"k=\"日本語\"\r\n", u"x=\xD800!\r\n",
-                                     u"j=😀\r\n", u"[U]\r\nz=1\r\n"}) {
+    for (std::u16string_view line :
+         {u"; 한😀\r\n", u"k=\"日本語\"\r\n", u"x=\xD800!\r\n", u"j=😀\r\n", u"[U]\r\nz=1\r\n"}) {
         EXPECT_NE(bytes.find(Utf16Bytes(line)), std::string::npos)
             << Utf16Printable(line) << " in " << Printable(bytes);
     }

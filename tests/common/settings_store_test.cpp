@@ -57,13 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Backends, SettingsStore, ::testing::ValuesIn(kBackends)
 
 TEST_P(SettingsStore, WrittenValuesReadBackUnchanged) {
     const char* values[] = {
-        "",                       // stored as a pair of quotes: not the default
+        "",  // stored as a pair of quotes: not the default
         "  blanks both ends  ",
         "\"C:\\Program Files\\x.exe\"",  // an open-with entry in its own quotes
         "'single'",
         "\"",
         "a=b; c [d] e",
-        "表示 ソフト",               // second bytes 0x5C
+        "表示 ソフト",  // second bytes 0x5C
         "C:\\Apps\\",
     };
     store.SetSection(section::OpenWith);
@@ -229,7 +229,9 @@ Change Difference(const std::string& old, const std::string& now) {
     return {old.substr(p, old.size() - p - q), now.substr(p, now.size() - p - q)};
 }
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
 std::string Garbage() {
     std::mt19937 random(1234);

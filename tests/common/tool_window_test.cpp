@@ -146,7 +146,9 @@ TEST_F(ToolWindowTest, SessionEndClosesOnceWithinEndSession) {
 // goes on and so does the tool.
 TEST_F(ToolWindowTest, CancelledSessionEndChangesNothing) {
     g_events.clear();
-    EXPECT_EQ(SendMessageA(MainWindow(), WM_QUERYENDSESSION, 0, static_cast<LPARAM>(ENDSESSION_LOGOFF)), TRUE);
+    EXPECT_EQ(
+        SendMessageA(MainWindow(), WM_QUERYENDSESSION, 0, static_cast<LPARAM>(ENDSESSION_LOGOFF)),
+        TRUE);
     SendMessageA(MainWindow(), WM_ENDSESSION, FALSE, 0);
     EXPECT_TRUE(g_events.empty());
     EXPECT_FALSE(ToolClosed());

@@ -119,7 +119,9 @@ ToolRun Restart(const std::string& argument = "-standby") {
             .exitCode = static_cast<DWORD>(RestartExitCode(RestartOutcome::Missing))};
 }
 
-std::vector<ToolRun> EveryProgram() { return {Itemprop(), Fileropt(), Setupinfo(), Additem(), Restart()}; }
+std::vector<ToolRun> EveryProgram() {
+    return {Itemprop(), Fileropt(), Setupinfo(), Additem(), Restart()};
+}
 
 enum class FileState { Plain, ReadOnly, HeldOpen, ReadOnlyIgnored };
 
@@ -153,7 +155,8 @@ std::string Garbage(std::size_t size, std::uint32_t seed) {
     for (char& c : bytes) {
         state = state * 1664525u + 1013904223u;
         std::uint32_t r = state >> 8;
-        c = (r & 3) == 0 ? kFavoured[(r >> 2) % (sizeof kFavoured - 1)] : static_cast<char>(r >> 12);
+        c = (r & 3) == 0 ? kFavoured[(r >> 2) % (sizeof kFavoured - 1)]
+                         : static_cast<char>(r >> 12);
     }
     return bytes;
 }
@@ -181,10 +184,12 @@ protected:
         // The same file after the platform's writer has rewritten it once for
         // a key of no program: what a write of the program's own key makes of
         // every other key under Wine, where each write rewrites the whole file.
-        const std::string rewrittenPath = temp_.Path() + "rewritten" + std::to_string(rounds_) + ".ini";
+        const std::string rewrittenPath =
+            temp_.Path() + "rewritten" + std::to_string(rounds_) + ".ini";
         WriteFileBytes(rewrittenPath, settings);
         WritePrivateProfileStringA("NoProgramSection", "NoProgramKey", "1", rewrittenPath.c_str());
-        WritePrivateProfileStringA("NoProgramSection", "NoProgramKey", nullptr, rewrittenPath.c_str());
+        WritePrivateProfileStringA("NoProgramSection", "NoProgramKey", nullptr,
+                                   rewrittenPath.c_str());
         const Snapshot rewritten = ReadAllSettings(rewrittenPath);
         if (state == FileState::ReadOnly && !ReadOnlyHolds()) {
             // Wine run by root writes read-only files all the same; the
@@ -203,13 +208,13 @@ protected:
             ASSERT_TRUE(FileExists(exe)) << s.run.exe << " not built";
             WriteFileBytes(s.install->settingsPath, settings);
             if (state == FileState::ReadOnly || state == FileState::ReadOnlyIgnored) {
-                ASSERT_TRUE(SetFileAttributesA(s.install->settingsPath.c_str(),
-                                               FILE_ATTRIBUTE_READONLY));
+                ASSERT_TRUE(
+                    SetFileAttributesA(s.install->settingsPath.c_str(), FILE_ATTRIBUTE_READONLY));
             }
             if (state == FileState::HeldOpen) {
                 // Readers may open it; no one may write it.
-                s.held = CreateFileA(s.install->settingsPath.c_str(), GENERIC_READ,
-                                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+                s.held = CreateFileA(s.install->settingsPath.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
                 ASSERT_NE(s.held, INVALID_HANDLE_VALUE);
             }
             std::string commandLine = "\"" + exe + "\" " + s.run.argument;
@@ -228,8 +233,8 @@ protected:
             SCOPED_TRACE(s.run.exe);
             // A write that cannot land is told, naming the file, never passed
             // over in silence.
-            ToolRun::Box box = state == FileState::HeldOpen ? s.run.boxWhenUnwritable
-                                                            : ToolRun::Box::None;
+            ToolRun::Box box =
+                state == FileState::HeldOpen ? s.run.boxWhenUnwritable : ToolRun::Box::None;
             auto answerBox = [&] {
                 std::string text = AnswerMessageBox(s.process->ProcessId());
                 EXPECT_NE(text.find(s.install->settingsPath), std::string::npos)
@@ -273,7 +278,8 @@ protected:
     }
 
     static void CheckKeys(const Snapshot& before, const Snapshot& rewritten, const Snapshot& after,
-                          const ToolRun& run, std::source_location caller = std::source_location::current()) {
+                          const ToolRun& run,
+                          std::source_location caller = std::source_location::current()) {
         CallerTrace trace(caller);
         auto owned = [&](const Name& name) -> const Owned* {
             for (const auto& [n, how] : run.owned) {
@@ -295,9 +301,8 @@ protected:
         for (const Snapshot* snapshot : {&before, &rewritten, &after}) {
             for (const auto& [name, value] : *snapshot) {
                 if (owned(name) || kept(name)) continue;
-                ADD_FAILURE() << "[" << Shown(&name.first) << "] " << Shown(&name.second)
-                              << " was " << Shown(Find(before, name)) << ", is "
-                              << Shown(Find(after, name));
+                ADD_FAILURE() << "[" << Shown(&name.first) << "] " << Shown(&name.second) << " was "
+                              << Shown(Find(before, name)) << ", is " << Shown(Find(after, name));
             }
         }
         for (const auto& [name, how] : run.owned) {
@@ -329,9 +334,7 @@ protected:
     int rounds_ = 0;
 };
 
-TEST_F(BadInputTest, FileOfBinaryGarbage) {
-    RunAll(Garbage(64 * 1024, 1), EveryProgram());
-}
+TEST_F(BadInputTest, FileOfBinaryGarbage) { RunAll(Garbage(64 * 1024, 1), EveryProgram()); }
 
 TEST_F(BadInputTest, GarbageInFrontOfTheSettings) {
     RunAll(Garbage(16 * 1024, 2) + "\r\n" + kSettings, EveryProgram());
@@ -342,15 +345,14 @@ TEST_F(BadInputTest, FileOfFiveMegabytes) {
     // after them, five megabytes in all.
     std::string big = "[Filler]\r\n";
     for (int i = 0; big.size() < 5 * 1024 * 1024; ++i) {
-        big += "F" + std::to_string(i) + "=\"" + Long(8 * 1024, i % 2 ? "x" : "\x88\x9F") + "\"\r\n";
+        big +=
+            "F" + std::to_string(i) + "=\"" + Long(8 * 1024, i % 2 ? "x" : "\x88\x9F") + "\"\r\n";
     }
     big += kSettings + "[After]\r\nLast=\"end\"\r\n";
     RunAll(big, EveryProgram());
 }
 
-TEST_F(BadInputTest, ReadOnlyFile) {
-    RunAll(kSettings, EveryProgram(), FileState::ReadOnly);
-}
+TEST_F(BadInputTest, ReadOnlyFile) { RunAll(kSettings, EveryProgram(), FileState::ReadOnly); }
 
 TEST_F(BadInputTest, FileHeldOpenByAnotherProcess) {
     RunAll(kSettings, EveryProgram(), FileState::HeldOpen);
@@ -366,10 +368,8 @@ TEST_F(BadInputTest, CommandLineOf32000Characters) {
     };
     std::vector<ToolRun> runs = {
         // The number rule reads 7 and a fraction of thousands of digits.
-        filled(Itemprop("7."), '0', ""),
-        filled(Fileropt(), 'x', ""),
-        filled(Setupinfo("1.00"), 'v', "F"),
-        filled(Additem(), 'x', ""),
+        filled(Itemprop("7."), '0', ""),     filled(Fileropt(), 'x', ""),
+        filled(Setupinfo("1.00"), 'v', "F"), filled(Additem(), 'x', ""),
         filled(Restart(), 'r', ""),
     };
     RunAll(kSettings, runs);
@@ -377,16 +377,31 @@ TEST_F(BadInputTest, CommandLineOf32000Characters) {
 
 TEST_F(BadInputTest, ValuesOf600Characters) {
     const std::string path = "C:\\" + Long(597);
-    std::string settings =
-        "[Window]\r\nSkinPath=\"" + Long(600) + "\"\r\n"
-        "[ItemPath]\r\n7=\"" + path + "\"\r\n8=\"" + Long(600, "x") + "\"\r\n"
-        "[ItemName]\r\n7=\"" + Long(600) + "\"\r\n8=\"" + Long(600, "x") + "\"\r\n"
-        "[ItemIcon]\r\n7=\"" + Long(596) + ",3\"\r\n"
-        "[ItemCommandLine]\r\n7=\"" + Long(600) + "\"\r\n8=\"" + Long(600, "x") + "\"\r\n"
-        "[ItemWorkingFolder]\r\n7=\"C:\\" + Long(597) + "\"\r\n"
-        "[Filer]\r\nRootFolder=\"C:\\" + Long(596) + "\\\"\r\n"
-        "[OpenWith]\r\n1=\"\"C:\\" + Long(594) + ".exe\"\"\r\n2=\"\"C:\\x.exe\"\"\r\n"
-        "[Launcher]\r\ntmpAddItemNum=\"" + path + "\"\r\n";
+    std::string settings = "[Window]\r\nSkinPath=\"" + Long(600) +
+                           "\"\r\n"
+                           "[ItemPath]\r\n7=\"" +
+                           path + "\"\r\n8=\"" + Long(600, "x") +
+                           "\"\r\n"
+                           "[ItemName]\r\n7=\"" +
+                           Long(600) + "\"\r\n8=\"" + Long(600, "x") +
+                           "\"\r\n"
+                           "[ItemIcon]\r\n7=\"" +
+                           Long(596) +
+                           ",3\"\r\n"
+                           "[ItemCommandLine]\r\n7=\"" +
+                           Long(600) + "\"\r\n8=\"" + Long(600, "x") +
+                           "\"\r\n"
+                           "[ItemWorkingFolder]\r\n7=\"C:\\" +
+                           Long(597) +
+                           "\"\r\n"
+                           "[Filer]\r\nRootFolder=\"C:\\" +
+                           Long(596) +
+                           "\\\"\r\n"
+                           "[OpenWith]\r\n1=\"\"C:\\" +
+                           Long(594) +
+                           ".exe\"\"\r\n2=\"\"C:\\x.exe\"\"\r\n"
+                           "[Launcher]\r\ntmpAddItemNum=\"" +
+                           path + "\"\r\n";
     std::vector<ToolRun> runs = EveryProgram();
     runs.push_back(Itemprop("8", "8"));
     RunAll(settings, runs);
@@ -396,7 +411,8 @@ TEST_F(BadInputTest, OpenWithListOf2000Entries) {
     // The first section of a name is the one read: the long list comes first.
     std::string settings = "[OpenWith]\r\n";
     for (int i = 1; i <= 2000; ++i) {
-        settings += std::to_string(i) + "=\"\"C:\\Tools\\プログラム" + std::to_string(i) + ".exe\"\"\r\n";
+        settings +=
+            std::to_string(i) + "=\"\"C:\\Tools\\プログラム" + std::to_string(i) + ".exe\"\"\r\n";
     }
     settings += kSettings.substr(0, kSettings.find("[OpenWith]")) +
                 kSettings.substr(kSettings.find("[Launcher]"));
@@ -405,17 +421,32 @@ TEST_F(BadInputTest, OpenWithListOf2000Entries) {
 
 TEST_F(BadInputTest, LeadByteAsTheLastByteOfValues) {
     const std::string lead = "\x83";
-    std::string settings =
-        "[Window]\r\nSkinPath=\"C:\\skin" + lead + "\"\r\n"
-        "[ItemPath]\r\n7=\"C:\\a" + lead + "\"\r\n8=$$SHUTDOWN" + lead + "\r\n"
-        "[ItemName]\r\n7=\"name" + lead + "\"\r\n8=name" + lead + "\r\n"
-        "[ItemIcon]\r\n7=\"C:\\a.dll,1" + lead + "\"\r\n8=C:\\a.ico" + lead + "\r\n"
-        "[ItemCommandLine]\r\n7=\"" + lead + "\"\r\n8=/x" + lead + "\r\n"
-        "[ItemWorkingFolder]\r\n7=\"C:\\" + lead + "\"\r\n"
-        "[Filer]\r\nRootFolder=\"C:\\" + lead + "\"\r\n"
-        "[OpenWith]\r\n1=\"\"C:\\a" + lead + "\"\"\r\n2=C:\\b.exe" + lead + "\r\n"
-        "[Launcher]\r\ntmpAddItemNum=\"" + lead + "\"\r\n" +
-        "[Last]\r\nEnd=" + lead;  // and the file's very last byte
+    std::string settings = "[Window]\r\nSkinPath=\"C:\\skin" + lead +
+                           "\"\r\n"
+                           "[ItemPath]\r\n7=\"C:\\a" +
+                           lead + "\"\r\n8=$$SHUTDOWN" + lead +
+                           "\r\n"
+                           "[ItemName]\r\n7=\"name" +
+                           lead + "\"\r\n8=name" + lead +
+                           "\r\n"
+                           "[ItemIcon]\r\n7=\"C:\\a.dll,1" +
+                           lead + "\"\r\n8=C:\\a.ico" + lead +
+                           "\r\n"
+                           "[ItemCommandLine]\r\n7=\"" +
+                           lead + "\"\r\n8=/x" + lead +
+                           "\r\n"
+                           "[ItemWorkingFolder]\r\n7=\"C:\\" +
+                           lead +
+                           "\"\r\n"
+                           "[Filer]\r\nRootFolder=\"C:\\" +
+                           lead +
+                           "\"\r\n"
+                           "[OpenWith]\r\n1=\"\"C:\\a" +
+                           lead + "\"\"\r\n2=C:\\b.exe" + lead +
+                           "\r\n"
+                           "[Launcher]\r\ntmpAddItemNum=\"" +
+                           lead + "\"\r\n" +
+                           "[Last]\r\nEnd=" + lead;  // and the file's very last byte
     std::vector<ToolRun> runs = EveryProgram();
     runs.push_back(Itemprop("8", "8"));
     runs.push_back(Setupinfo(lead));
@@ -433,12 +464,18 @@ TEST_F(BadInputTest, SkinFolderAndIconModulesThatAreMissingOrNoIcons) {
     WriteFileBytes(root + "text.dll", "MZ but nothing more");
     WriteFileBytes(root + "empty.dll", "");
     std::string settings =
-        "[Window]\r\nSkinPath=\"" + root + "skin\\\"\r\n"
+        "[Window]\r\nSkinPath=\"" + root +
+        "skin\\\"\r\n"
         "[ItemPath]\r\n1=\"$$SHUTDOWN\"\r\n2=\"$$REBOOT\"\r\n3=\"C:\\nowhere\\app.exe\"\r\n"
         "4=\"C:\\nowhere\\app.exe\"\r\n5=\"C:\\nowhere\\app.exe\"\r\n6=\"$$MYDOCUMENTS\"\r\n"
-        "[ItemIcon]\r\n1=\"C:\\nowhere\\icons.dll,2\"\r\n2=\"" + root + "text.ico,0\"\r\n"
-        "3=\"" + root + "text.dll,-101\"\r\n4=\"" + root + "empty.dll,0\"\r\n"
-        "5=\"" + root + "skin\\,7\"\r\n";
+        "[ItemIcon]\r\n1=\"C:\\nowhere\\icons.dll,2\"\r\n2=\"" +
+        root +
+        "text.ico,0\"\r\n"
+        "3=\"" +
+        root + "text.dll,-101\"\r\n4=\"" + root +
+        "empty.dll,0\"\r\n"
+        "5=\"" +
+        root + "skin\\,7\"\r\n";
     // The skin folder of item 6 does not exist at all.
     std::string missingSkin =
         "[Window]\r\nSkinPath=\"C:\\nowhere\\skin\\\"\r\n[ItemPath]\r\n6=\"$$MYDOCUMENTS\"\r\n";

@@ -37,8 +37,8 @@ struct SessionEndCase {
     const char* name;
     const char* exe;
     const char* argument;
-    std::string before;                          // Sidebin.ini as the tool starts
-    std::function<void(HWND main)> edit;         // the edit left pending
+    std::string before;                   // Sidebin.ini as the tool starts
+    std::function<void(HWND main)> edit;  // the edit left pending
     // Sidebin.ini after the end; empty: as it was once the window was shown
     // (the tool writes nothing at session end).
     std::string after;
@@ -105,7 +105,8 @@ TEST_P(SessionEndTest, SavesWhatClosingSavesAndNothingElse) {
         ASSERT_NE(main, nullptr);
         shown = ReadFileBytes(install.settingsPath);
         c.edit(main);
-        EXPECT_EQ(SendWithin(main, WM_QUERYENDSESSION, 0, static_cast<LPARAM>(ENDSESSION_LOGOFF)), TRUE)
+        EXPECT_EQ(SendWithin(main, WM_QUERYENDSESSION, 0, static_cast<LPARAM>(ENDSESSION_LOGOFF)),
+                  TRUE)
             << "the tool does not hold the session up";
         EXPECT_EQ(ReadFileBytes(install.settingsPath), shown) << "asking saves nothing";
         FileHold hold(install.settingsPath);

@@ -23,8 +23,8 @@
 
 namespace {
 
-const wchar_t kKorean[] = L"\uD55C\uAE00";   // 한글
-const wchar_t kAccented[] = L"Jos\u00E9";    // José: code page 932 has no é
+const wchar_t kKorean[] = L"\uD55C\uAE00";  // 한글
+const wchar_t kAccented[] = L"Jos\u00E9";   // José: code page 932 has no é
 
 // What every run starts from: keys of every tool, in the form the profile
 // functions write (so a rewrite of the whole file leaves the bytes as they are).
@@ -37,7 +37,8 @@ const std::string kSettings =
 
 std::wstring Wide(const std::string& ansi) {
     std::wstring wide(ansi.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(),
+                                static_cast<int>(wide.size()));
     wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
     return wide;
 }
@@ -46,8 +47,8 @@ std::wstring Wide(const std::string& ansi) {
 // or a look-alike.
 std::string Ansi(const std::wstring& wide) {
     std::string ansi(wide.size() * 2 + 1, '\0');
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), static_cast<int>(ansi.size()),
-                                nullptr, nullptr);
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(),
+                                static_cast<int>(ansi.size()), nullptr, nullptr);
     ansi.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
     return ansi;
 }
@@ -63,8 +64,8 @@ bool WriteWide(const std::wstring& path, const std::string& bytes) {
 
 std::string ReadWide(const std::wstring& path) {
     std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "(missing)";
     char chunk[4096];
     DWORD got = 0;
@@ -144,7 +145,8 @@ TEST(UnstorablePath, AToolThatCannotNameItsOwnFolderSaysSoAndEnds) {
             ASSERT_TRUE(tool.Started());
             MessageBoxSeen box = ReadAndAnswerMessageBox(tool.ProcessId());
             ASSERT_TRUE(box.found) << "no box";
-            EXPECT_NE(box.text.find("このプログラムのフォルダを特定できないため"), std::string::npos)
+            EXPECT_NE(box.text.find("このプログラムのフォルダを特定できないため"),
+                      std::string::npos)
                 << box.text;
             EXPECT_NE(box.text.find(Ansi(exe)), std::string::npos) << "names the path as it got it";
             EXPECT_EQ(box.text.find("使用中"), std::string::npos) << "no busy file blamed";
@@ -214,7 +216,8 @@ TEST_F(UnstorablePickTest, AdditemTellsAFileItCannotHandOffAndKeepsNoneOfIt) {
     ASSERT_NE(main_, nullptr);
     HWND kinds = GetDlgItem(main_, IdKindList);
     SendMessageA(kinds, CB_SETCURSEL, 1, 0);
-    SendMessageA(main_, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    SendMessageA(main_, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(kinds));
     for (const std::wstring& file : {korean_, accented_}) {
         SCOPED_TRACE(Ansi(file));
         PostMessageA(GetDlgItem(main_, IdPickFile), BM_CLICK, 0, 0);
@@ -253,12 +256,14 @@ TEST_F(UnstorablePickTest, FileroptTellsAProgramFromTheDialogItCannotStore) {
 // beside the thread that answers it.
 class Drop {
 public:
-    Drop(const ToolProcess& tool, HWND target, const std::wstring& file) : memory_(tool.ProcessId()) {
+    Drop(const ToolProcess& tool, HWND target, const std::wstring& file)
+        : memory_(tool.ProcessId()) {
         std::vector<char> block(sizeof(DROPFILES) + (file.size() + 2) * sizeof(wchar_t), '\0');
         auto* header = reinterpret_cast<DROPFILES*>(block.data());
         header->pFiles = sizeof(DROPFILES);
         header->fWide = TRUE;
-        std::copy(file.begin(), file.end(), reinterpret_cast<wchar_t*>(block.data() + sizeof(DROPFILES)));
+        std::copy(file.begin(), file.end(),
+                  reinterpret_cast<wchar_t*>(block.data() + sizeof(DROPFILES)));
         memory_.Write(0, block.data(), block.size());
         sender_ = std::thread([target, drop = memory_.At(0)] {
             DWORD_PTR result = 0;
@@ -304,9 +309,7 @@ TEST_F(UnstorablePickTest, FileroptTellsEachDroppedProgramItCannotStoreAndTakesT
     // A program that can be stored still goes in, without a box.
     std::string plain = temp_.Path() + "plain.exe";
     WriteFileBytes(plain, "MZ");
-    {
-        Drop drop(*tool, list, Wide(plain));
-    }
+    { Drop drop(*tool, list, Wide(plain)); }
     EXPECT_EQ(WaitForDialog(tool->ProcessId(), nullptr, 300), nullptr) << "a box for a good drop";
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
     PostMessageA(GetDlgItem(main_, fileropt_ids::IdOk), BM_CLICK, 0, 0);
@@ -344,7 +347,8 @@ TEST_F(UnstorablePickTest, EachFolderPickerTellsAFolderItCannotStore) {
     const std::wstring name =
         std::wstring(kKorean) + L" zz" + std::to_wstring(GetCurrentProcessId());
     const std::wstring folder = std::wstring(desktop) + L"\\" + name;
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
     for (const FolderPickCase& c : kFolderPickCases) {
         SCOPED_TRACE(c.exe);
         WriteFileBytes(install_.settingsPath, kSettings);

@@ -96,7 +96,8 @@ public:
     const VS_FIXEDFILEINFO* Fixed() {
         void* value = nullptr;
         UINT length = 0;
-        if (!VerQueryValueA(data_.data(), "\\", &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
+        if (!VerQueryValueA(data_.data(), "\\", &value, &length) ||
+            length < sizeof(VS_FIXEDFILEINFO))
             return nullptr;
         return static_cast<const VS_FIXEDFILEINFO*>(value);
     }
@@ -104,7 +105,8 @@ public:
     std::string Translation() {
         void* value = nullptr;
         UINT length = 0;
-        if (!VerQueryValueA(data_.data(), "\\VarFileInfo\\Translation", &value, &length) || length < 4)
+        if (!VerQueryValueA(data_.data(), "\\VarFileInfo\\Translation", &value, &length) ||
+            length < 4)
             return "";
         const WORD* pair = static_cast<const WORD*>(value);
         char text[9];
@@ -205,7 +207,8 @@ std::vector<std::string> ImportedDlls(const std::string& image) {
         size_t name = fileOffset(entry->Name);
         if (name >= image.size()) break;
         std::string dll(image.data() + name, strnlen(image.data() + name, image.size() - name));
-        std::transform(dll.begin(), dll.end(), dll.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(dll.begin(), dll.end(), dll.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         dlls.push_back(dll);
     }
     return dlls;
@@ -333,8 +336,8 @@ TEST_P(ProgramTest, IconOneHundredOneIsTheFirstIconOfSetupinfo) {
     EXPECT_NE(first, nullptr);
     EXPECT_NE(reinterpret_cast<ULONG_PTR>(first), 1u);
     if (first && reinterpret_cast<ULONG_PTR>(first) != 1) DestroyIcon(first);
-    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(ExtractIconA(GetModuleHandleA(nullptr), ProgramPath(p).c_str(),
-                                                       static_cast<UINT>(-1))),
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(ExtractIconA(
+                  GetModuleHandleA(nullptr), ProgramPath(p).c_str(), static_cast<UINT>(-1))),
               groups.size());
 }
 
@@ -346,12 +349,14 @@ TEST_P(ProgramTest, StaysUnderSixtyFourKilobytesImportingSystemDllsOnly) {
     ASSERT_FALSE(image.empty()) << p.file;
     EXPECT_LT(image.size(), 64u * 1024u) << p.file;
 
-    const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll",
-                                          "comdlg32.dll", "shell32.dll", "ole32.dll", "oleaut32.dll",
-                                          "advapi32.dll", "shlwapi.dll", "msvcrt.dll"};
+    const std::set<std::string> system = {"kernel32.dll", "user32.dll",   "gdi32.dll",
+                                          "comctl32.dll", "comdlg32.dll", "shell32.dll",
+                                          "ole32.dll",    "oleaut32.dll", "advapi32.dll",
+                                          "shlwapi.dll",  "msvcrt.dll"};
     std::vector<std::string> dlls = ImportedDlls(image);
     EXPECT_FALSE(dlls.empty()) << p.file;
-    for (const std::string& dll : dlls) EXPECT_TRUE(system.count(dll)) << p.file << " imports " << dll;
+    for (const std::string& dll : dlls)
+        EXPECT_TRUE(system.count(dll)) << p.file << " imports " << dll;
     std::sort(dlls.begin(), dlls.end());
     EXPECT_EQ(dlls, p.startupDlls) << p.file << ": the DLLs loaded at start";
 }

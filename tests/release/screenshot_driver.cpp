@@ -6,7 +6,8 @@
 // letting it save anything (TerminateProcess, not WM_CLOSE: itemprop and
 // fileropt write on closing).
 //
-//   screenshot_driver [--close | --edit | --wait] RECT_FILE DONE_FILE PROGRAM [ARGUMENT...] [--kind N]
+//   screenshot_driver [--close | --edit | --wait] RECT_FILE DONE_FILE PROGRAM [ARGUMENT...] [--kind
+//   N]
 //
 // RECT_FILE receives "x y width height" of the window on the Wine desktop once
 // it has painted; the script creates DONE_FILE when it has the picture.
@@ -70,8 +71,8 @@ bool WriteRect(const char* path, HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     char line[64];
-    std::snprintf(line, sizeof line, "%ld %ld %ld %ld", rect.left, rect.top,
-                  rect.right - rect.left, rect.bottom - rect.top);
+    std::snprintf(line, sizeof line, "%ld %ld %ld %ld", rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top);
     return WriteLine(path, line);
 }
 
@@ -98,9 +99,9 @@ constexpr char kDemoProgram[] = "C:\\windows\\winhlp32.exe";
 constexpr char kDemoFolder[] = "C:\\windows";
 
 struct Edit {
-    const char* image;               // the program file, lower case
+    const char* image;  // the program file, lower case
     bool (*make)(HWND window, DWORD processId);
-    WORD finish;                     // the button that ends the tool
+    WORD finish;  // the button that ends the tool
 };
 
 bool RenameItem(HWND window, DWORD) {
@@ -173,7 +174,9 @@ int main(int argc, char** argv) {
     else if (argc > 1 && std::strcmp(argv[1], "--edit") == 0) ending = Ending::Edit, ++first;
     else if (argc > 1 && std::strcmp(argv[1], "--wait") == 0) ending = Ending::Wait, ++first;
     if (argc < first + 3)
-        return Fail("usage: [--close | --edit | --wait] RECT_FILE DONE_FILE PROGRAM [ARGUMENT...] [--kind N]");
+        return Fail(
+            "usage: [--close | --edit | --wait] RECT_FILE DONE_FILE PROGRAM [ARGUMENT...] [--kind "
+            "N]");
     const char* rectFile = argv[first];
     const char* doneFile = argv[first + 1];
     const char* program = argv[first + 2];

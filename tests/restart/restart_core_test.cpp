@@ -94,8 +94,10 @@ TEST(OwnFolderOutcome, GoesOnOnlyWhenTheModulePathNamesItsFolder) {
     };
     const Case cases[] = {
         {"C:\\Apps\\Sidebin\\tools\\restart.exe", PathPresence::Present, RestartOutcome::Started},
-        {"C:\\Apps\\??\\tools\\restart.exe", PathPresence::Absent, RestartOutcome::OwnFolderUnnamed},
-        {"C:\\Users\\Jose\\tools\\restart.exe", PathPresence::Absent, RestartOutcome::OwnFolderUnnamed},
+        {"C:\\Apps\\??\\tools\\restart.exe", PathPresence::Absent,
+         RestartOutcome::OwnFolderUnnamed},
+        {"C:\\Users\\Jose\\tools\\restart.exe", PathPresence::Absent,
+         RestartOutcome::OwnFolderUnnamed},
         // Cannot tell: the next steps decide, as before.
         {"\\\\srv\\share\\tools\\restart.exe", PathPresence::Unknown, RestartOutcome::Started},
         // Too long for its buffer: RestartTarget's NoTarget, as before.
@@ -119,9 +121,9 @@ TEST(StartOutcome, IsAStartAbove32) {
 
 TEST(RestartExitCode, IsZeroOnlyForAStartAndOneCodePerReason) {
     const std::pair<RestartOutcome, int> cases[] = {
-        {RestartOutcome::Started, 0},  {RestartOutcome::NoTarget, 1}, {RestartOutcome::Missing, 2},
-        {RestartOutcome::NotAFile, 3}, {RestartOutcome::Refused, 4},
-        {RestartOutcome::OwnFolderUnnamed, 5},
+        {RestartOutcome::Started, 0}, {RestartOutcome::NoTarget, 1},
+        {RestartOutcome::Missing, 2}, {RestartOutcome::NotAFile, 3},
+        {RestartOutcome::Refused, 4}, {RestartOutcome::OwnFolderUnnamed, 5},
     };
     for (const auto& [outcome, code] : cases) {
         EXPECT_EQ(RestartExitCode(outcome), code) << static_cast<int>(outcome);
@@ -152,7 +154,8 @@ TEST(OutcomeLine, IsThePathAfterAStartAndTheReasonOtherwise) {
         // The restarter's own path in place of the target, and why it names no folder.
         {RestartOutcome::OwnFolderUnnamed, "C:\\Apps\\??\\tools\\restart.exe", 0,
          "自分のフォルダを特定できないため、Sidebin.exe の場所を決められません: "
-         "C:\\Apps\\??\\tools\\restart.exe (フォルダのパスに Shift-JIS にない文字が含まれています)\r\n"},
+         "C:\\Apps\\??\\tools\\restart.exe (フォルダのパスに Shift-JIS "
+         "にない文字が含まれています)\r\n"},
         {RestartOutcome::OwnFolderUnnamed, "C:\\Users\\Jose\\tools\\restart.exe", 0,
          "自分のフォルダを特定できないため、Sidebin.exe の場所を決められません: "
          "C:\\Users\\Jose\\tools\\restart.exe (Windows が渡したパスにこのプログラムのフォルダが"

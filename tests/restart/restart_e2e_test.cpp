@@ -32,7 +32,8 @@ std::vector<DWORD> ChildrenOf(DWORD processId) {
     if (snapshot == INVALID_HANDLE_VALUE) return children;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
         if (entry.th32ParentProcessID == processId && entry.th32ProcessID != processId) {
             children.push_back(entry.th32ProcessID);
         }
@@ -43,7 +44,8 @@ std::vector<DWORD> ChildrenOf(DWORD processId) {
 
 std::wstring Wide(const std::string& ansi) {
     std::wstring wide(ansi.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(),
+                                static_cast<int>(wide.size()));
     wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
     return wide;
 }
@@ -61,7 +63,8 @@ RestartRun RunRestart(const std::wstring& exePath, const std::wstring& commandLi
                                       64 * 1024, 0, nullptr);
     if (readEnd == INVALID_HANDLE_VALUE) return run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE writeEnd = CreateFileA(pipeName.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+    HANDLE writeEnd =
+        CreateFileA(pipeName.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr);
     if (writeEnd == INVALID_HANDLE_VALUE) {
         CloseHandle(readEnd);
         return run;
@@ -81,7 +84,8 @@ RestartRun RunRestart(const std::wstring& exePath, const std::wstring& commandLi
         run.processId = process.dwProcessId;
         std::vector<char> message(64 * 1024);
         DWORD got = 0;
-        while (ReadFile(readEnd, message.data(), static_cast<DWORD>(message.size()), &got, nullptr)) {
+        while (
+            ReadFile(readEnd, message.data(), static_cast<DWORD>(message.size()), &got, nullptr)) {
             run.writes.emplace_back(message.data(), got);
             run.output.append(message.data(), got);
         }
@@ -145,7 +149,7 @@ struct ArgumentCase {
 
 const ArgumentCase kArgumentCases[] = {
     {" -a b", "-a b"},
-    {"", ""},                    // no argument: nothing, not the own path
+    {"", ""},                     // no argument: nothing, not the own path
     {" x \"y z\"", "x \"y z\""},  // a quoted last argument keeps its quotes
     {" \"quoted\"", "\"quoted\""},
 };
@@ -157,14 +161,16 @@ protected:
         CallerTrace trace(caller);
         std::string target = programFolder + "Sidebin.exe";
         std::string record = programFolder + "Sidebin.record.txt";
-        ASSERT_TRUE(CopyFileA(StandInLauncherPath().c_str(), target.c_str(), FALSE)) << StandInLauncherPath();
+        ASSERT_TRUE(CopyFileA(StandInLauncherPath().c_str(), target.c_str(), FALSE))
+            << StandInLauncherPath();
         for (const auto& c : kArgumentCases) {
             DeleteFileA(record.c_str());
             RestartRun run = RunRestart(restartPath, "\"" + restartPath + "\"" + c.afterPath);
             EXPECT_EQ(run.exitCode, 0u) << c.afterPath;
             // Two lines, byte for byte, one write each: the status line, then
             // the target.
-            EXPECT_EQ(run.writes, (std::vector<std::string>{std::string(StatusLine()), target + "\r\n"}))
+            EXPECT_EQ(run.writes,
+                      (std::vector<std::string>{std::string(StatusLine()), target + "\r\n"}))
                 << c.afterPath;
             EXPECT_EQ(run.output.size(), 13 + target.size() + 2) << c.afterPath;
             std::string started = WaitForRecord(record);
@@ -212,7 +218,8 @@ const FailureCase kFailureCases[] = {
     {"nothing", [](const std::string&) {}, 2, "ファイルがありません: "},
     // ShellExecuteA would open a file-manager window on it, shown in spite of
     // SW_HIDE.
-    {"a folder", [](const std::string& target) { MakeFolders(target); }, 3, "ファイルではありません: "},
+    {"a folder", [](const std::string& target) { MakeFolders(target); }, 3,
+     "ファイルではありません: "},
 };
 
 TEST_F(RestartEndToEnd, StartsNothingWithoutAProgramFileAndSaysWhy) {
@@ -227,8 +234,8 @@ TEST_F(RestartEndToEnd, StartsNothingWithoutAProgramFileAndSaysWhy) {
         EndChildren(run);
         EXPECT_TRUE(run.children.empty()) << run.children.size() << " processes started";
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.writes,
-                  (std::vector<std::string>{std::string(StatusLine()), c.reason + target + "\r\n"}));
+        EXPECT_EQ(run.writes, (std::vector<std::string>{std::string(StatusLine()),
+                                                        c.reason + target + "\r\n"}));
     }
 }
 
@@ -270,7 +277,7 @@ TEST_F(RestartEndToEnd, StartsNothingWhenTheTargetPathIsTooLong) {
     EXPECT_TRUE(run.children.empty()) << run.children.size() << " processes started";
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_EQ(run.writes, (std::vector<std::string>{std::string(StatusLine()),
-                                                     "Sidebin.exe の場所を決められません\r\n"}));
+                                                    "Sidebin.exe の場所を決められません\r\n"}));
     DeleteFileA(restart.c_str());
     RemoveDirectoryA(folder.c_str());
     RemoveDirectoryA(parent.c_str());
@@ -289,7 +296,8 @@ TEST_F(RestartEndToEnd, ARestarterThatCannotNameItsOwnFolderSaysSoAndStartsNothi
         ASSERT_TRUE(CreateDirectoryW(tools.c_str(), nullptr));
         std::wstring restart = tools + L"restart.exe";
         std::wstring launcher = program + L"Sidebin.exe";
-        ASSERT_TRUE(CopyFileW(Wide(DistToolsFolder() + "restart.exe").c_str(), restart.c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileW(Wide(DistToolsFolder() + "restart.exe").c_str(), restart.c_str(), FALSE));
         ASSERT_TRUE(CopyFileW(Wide(StandInLauncherPath()).c_str(), launcher.c_str(), FALSE));
         RestartRun run = RunRestart(restart, L"\"" + restart + L"\" -a");
         EndChildren(run);
@@ -302,7 +310,8 @@ TEST_F(RestartEndToEnd, ARestarterThatCannotNameItsOwnFolderSaysSoAndStartsNothi
             << run.writes[1];
         EXPECT_TRUE(run.writes[1].ends_with(")\r\n")) << run.writes[1];
         EXPECT_EQ(GetFileAttributesW((program + L"Sidebin.record.txt").c_str()),
-                  INVALID_FILE_ATTRIBUTES) << "the stand-in was started";
+                  INVALID_FILE_ATTRIBUTES)
+            << "the stand-in was started";
         DeleteFileW(restart.c_str());
         DeleteFileW(launcher.c_str());
         RemoveDirectoryW(tools.c_str());

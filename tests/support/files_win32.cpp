@@ -38,7 +38,8 @@ bool FileExists(const std::string& path) {
 
 void MakeFolders(const std::string& path) {
     for (std::size_t i = 3; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '\\') CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+        if (i == path.size() || path[i] == '\\')
+            CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
     }
 }
 
@@ -69,7 +70,8 @@ TempFolder::TempFolder(const char* tag) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     char name[MAX_PATH];
-    std::snprintf(name, sizeof name, "%ssb-%s-%lu-%d\\", temp, tag, GetCurrentProcessId(), ++counter);
+    std::snprintf(name, sizeof name, "%ssb-%s-%lu-%d\\", temp, tag, GetCurrentProcessId(),
+                  ++counter);
     path_ = name;
     RemoveTree(path_);
     MakeFolders(path_);

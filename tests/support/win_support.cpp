@@ -73,8 +73,8 @@ DWORD WINAPI FakeModuleFileName(HMODULE, LPSTR path, DWORD capacity) {
 
 void WINAPI SkipStorePause(DWORD) {}
 namespace {
-DWORD WINAPI ReadLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out,
-                                DWORD size, LPCSTR file) {
+DWORD WINAPI ReadLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out, DWORD size,
+                                LPCSTR file) {
     DWORD length = GetPrivateProfileStringA(section, key, fallback, out, size, file);
     SetLastError(ERROR_SUCCESS);
     return length;
@@ -103,14 +103,13 @@ DWORD WINAPI AnyPathExists(LPCSTR) { return FILE_ATTRIBUTE_NORMAL; }
 
 std::string WindowTextOf(HWND window) {
     std::string text(8192, '\0');
-    LRESULT n = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    LRESULT n =
+        SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return text;
 }
 
-std::string ControlText(WORD id) {
-    return WindowTextOf(GetDlgItem(MainWindow(), id));
-}
+std::string ControlText(WORD id) { return WindowTextOf(GetDlgItem(MainWindow(), id)); }
 
 void SendCommand(WORD id, WORD code) {
     SendMessageA(MainWindow(), WM_COMMAND, MAKEWPARAM(id, code),
@@ -145,8 +144,8 @@ ToolProcess::ToolProcess(const std::string& exePath, const std::string& commandL
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     std::string line = commandLine;
-    if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info_)) {
+    if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info_)) {
         info_ = {};
     }
 }
@@ -155,8 +154,8 @@ ToolProcess::ToolProcess(const std::wstring& exePath, const std::wstring& comman
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     std::wstring line = commandLine;
-    if (!CreateProcessW(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info_)) {
+    if (!CreateProcessW(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info_)) {
         info_ = {};
     }
 }
@@ -187,15 +186,15 @@ DWORD ToolProcess::WaitForExit(DWORD timeoutMs) {
 
 HWND ToolProcess::WaitForCreatedWindow(DWORD timeoutMs) {
     if (!info_.hProcess) return nullptr;
-    return WaitForTopWindow(
-        {.processId = info_.dwProcessId, .cls = "NORMAL0", .hiddenToo = true}, timeoutMs);
+    return WaitForTopWindow({.processId = info_.dwProcessId, .cls = "NORMAL0", .hiddenToo = true},
+                            timeoutMs);
 }
 
 RemoteMemory::RemoteMemory(DWORD processId)
-    : process_(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                           processId)),
-      base_(static_cast<char*>(VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT | MEM_RESERVE,
-                                              PAGE_READWRITE))) {}
+    : process_(
+          OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId)),
+      base_(static_cast<char*>(
+          VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
 
 RemoteMemory::~RemoteMemory() {
     VirtualFreeEx(process_, base_, 0, MEM_RELEASE);
@@ -219,7 +218,8 @@ HWND WaitForTopWindow(DWORD processId, const char* caption, DWORD timeoutMs) {
 }
 
 HWND WaitForDialog(DWORD processId, HWND exclude, DWORD timeoutMs) {
-    return WaitForTopWindow({.processId = processId, .cls = "#32770", .exclude = exclude}, timeoutMs);
+    return WaitForTopWindow({.processId = processId, .cls = "#32770", .exclude = exclude},
+                            timeoutMs);
 }
 
 HWND FileDialogNameField(HWND dialog, DWORD timeoutMs) {
@@ -278,7 +278,8 @@ SettingsSnapshot ReadAllSettings(const std::string& file) {
     const DWORD size = static_cast<DWORD>(buffer.size());
     DWORD n = GetPrivateProfileSectionNamesA(buffer.data(), size, file.c_str());
     for (const std::string& section : ZeroList(buffer, n)) {
-        n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size, file.c_str());
+        n = GetPrivateProfileStringA(section.c_str(), nullptr, "", buffer.data(), size,
+                                     file.c_str());
         for (const std::string& key : ZeroList(buffer, n)) {
             char value[1024] = {};
             GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value,

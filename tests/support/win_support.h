@@ -66,11 +66,11 @@ std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process
 // (GetWindowTextA gives only the name the system keeps for such a window).
 std::string WindowTextOf(HWND window);
-void Click(WORD id);                    // WM_COMMAND with BN_CLICKED
+void Click(WORD id);                   // WM_COMMAND with BN_CLICKED
 void SendCommand(WORD id, WORD code);  // WM_COMMAND with any notification code
-void PumpMessages();                    // dispatches what is queued, WM_QUIT excepted
-bool QuitPosted();                      // a WM_QUIT is waiting (and is removed)
-SIZE WindowSize(HWND window);           // outer size
+void PumpMessages();                   // dispatches what is queued, WM_QUIT excepted
+bool QuitPosted();                     // a WM_QUIT is waiting (and is removed)
+SIZE WindowSize(HWND window);          // outer size
 
 // ---- end to end ----
 // One real program started as a child process, killed if still running.
@@ -173,8 +173,8 @@ MessageBoxSeen ReadAndAnswerMessageBox(DWORD processId, DWORD timeoutMs = 20000)
 class FileHold {
 public:
     explicit FileHold(const std::string& path)
-        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, 0, nullptr)) {}
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr)) {}
     ~FileHold() { Release(); }
     FileHold(const FileHold&) = delete;
     FileHold& operator=(const FileHold&) = delete;
