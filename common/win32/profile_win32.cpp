@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include "common/path_utils.h"
 #include "common/settings_file.h"
+#include "common/win32/platform_calls.h"
 
 namespace {
 // The profile functions return the default both for a missing key and for a
@@ -29,7 +31,96 @@ bool Write(const char* section, const char* key, const char* value, const char* 
 
 void Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
-constexpr ProfileBackend kWin32Profile{Read, Write, Pause};
+// The room on the file's volume, asked of its folder (the file itself may
+// not exist yet).
+std::optional<std::uint64_t> RoomFor(const char* file) {
+    std::string_view path(file);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+            ++i;
+        } else if (path[i] == '\\') {
+            end = i + 1;
+        }
+    }
+    if (end == 0) return std::nullopt;
+    PathText folder(path.substr(0, end));
+    auto diskFreeSpace = PlatformOverrides().diskFreeSpace ? PlatformOverrides().diskFreeSpace
+                                                           : GetDiskFreeSpaceExA;
+    ULARGE_INTEGER available{};
+    if (!diskFreeSpace(folder.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+    return available.QuadPart;
+}
+
+FileFacts Probe(const char* file) {
+    FileFacts facts;
+    facts.room = RoomFor(file);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(file, GetFileExInfoStandard, &data)) {
+        DWORD error = GetLastError();
+        facts.exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        facts.busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        return facts;
+    }
+    facts.exists = true;
+    facts.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return facts;
+    // Shared every way, as the profile functions share it: the look must not
+    // stop the launcher from saving meanwhile.
+    HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        facts.busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        // Deleted between the two looks: the next look tells.
+        if (error == ERROR_FILE_NOT_FOUND) facts.exists = false;
+        return facts;
+    }
+    unsigned char mark[2] = {};
+    DWORD got = 0;
+    if (ReadFile(h, mark, sizeof mark, &got, nullptr) && got == 2) {
+        facts.unicode = mark[0] == 0xFF && mark[1] == 0xFE;
+    }
+    CloseHandle(h);
+    return facts;
+}
+
+// The ANSI names as wide text, in the code page the ANSI profile functions
+// convert them with.
+template <int N>
+bool Widen(const char* text, wchar_t (&out)[N]) {
+    return MultiByteToWideChar(CP_ACP, 0, text, -1, out, N) > 0;
+}
+
+bool KeepsCp932(const char* section, const char* key, std::string_view asRead, const char* file) {
+    wchar_t wideSection[64], wideKey[64], wideFile[512];
+    if (!Widen(section, wideSection) || !Widen(key, wideKey) || !Widen(file, wideFile)) {
+        return false;
+    }
+    wchar_t value[ValueText::BufferSize()];
+    SetLastError(ERROR_SUCCESS);
+    DWORD length = GetPrivateProfileStringW(wideSection, wideKey, L"", value,
+                                            ValueText::BufferSize(), wideFile);
+    if (OpenFailed(GetLastError())) return false;
+    if (length == 0) return asRead.empty();
+    // Without best fit, a character the code page lacks becomes the default
+    // character and says so, rather than a look-alike (e for é) that would
+    // name another file; the way back catches what the flag may not.
+    char narrow[2 * ValueText::BufferSize()];
+    BOOL usedDefault = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, value, static_cast<int>(length),
+                                    narrow, sizeof narrow, nullptr, &usedDefault);
+    if (bytes <= 0 || usedDefault) return false;
+    wchar_t back[ValueText::BufferSize()];
+    int units = MultiByteToWideChar(CP_ACP, 0, narrow, bytes, back, ValueText::BufferSize());
+    if (units != static_cast<int>(length)) return false;
+    for (DWORD i = 0; i < length; ++i) {
+        if (back[i] != value[i]) return false;
+    }
+    return std::string_view(narrow, static_cast<std::size_t>(bytes)) == asRead;
+}
+
+constexpr ProfileBackend kWin32Profile{Read, Write, Pause, Probe, KeepsCp932};
 }  // namespace
 
 const ProfileBackend& PlatformProfile() { return kWin32Profile; }
