@@ -42,6 +42,11 @@ enum class ListEdit {
                // fault); the rows are as they were
     Unsettled,  // the file failed part way (the store holds the fault): the file
                 // may hold part of the edit, or the rows part of a reload
+    Refused,    // an entry the edit would move cannot be read whole (cut, or
+                // characters code page 932 lacks): nothing written
+    Stranded,   // done, but entries another program added after the list's old
+                // end could not follow it down (not readable whole): they stay
+                // after a gap; rows read afresh
 };
 
 class OpenWithList {
@@ -77,8 +82,16 @@ private:
 
     ListEdit AppendPath(std::string_view path);
     void InsertRows();
-    // Whether entry `number` is there and holds what its row shows.
-    bool RowMatches(std::int32_t number);
+    enum class Row { Matches, Differs, Unmovable };
+    // Whether entry `number` is there and holds what its row shows; with
+    // `moving`, also whether it can be written elsewhere as read.
+    Row CheckRow(std::int32_t number, bool moving);
+    bool RowMatches(std::int32_t number) { return CheckRow(number, false) == Row::Matches; }
+    // The list ends at key `end`, the key after it is absent, and the keys
+    // from end + 2 on hold entries another program added after an end that
+    // has since moved down: they move down to follow the list, and the rows
+    // are read afresh.
+    ListEdit CloseGapAfter(std::int32_t end);
     // Whether the key of entry `number` is absent (false after a fault too).
     bool Absent(std::int32_t number);
     // The rows an edit relies on did not match: reload, unless the file failed.

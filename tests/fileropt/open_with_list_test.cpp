@@ -172,17 +172,20 @@ TEST_F(OpenWithListTest, AddingToAnEmptyListStoresKeyOneInTwoPairsOfQuotes) {
     ExpectRowsMatchFile();
 }
 
-TEST_F(OpenWithListTest, AddingAfterAGapReusesTheNextNumber) {
+// The add that fills a gap makes the keys after it part of the list: the
+// rows show them at once, so the next edit does not take the file for
+// changed by another program.
+TEST_F(OpenWithListTest, AddingAfterAGapReusesTheNextNumberAndShowsWhatItJoined) {
     Load("[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n");
-    list_.AddChosen(true, "C:\\c.exe");
+    EXPECT_EQ(list_.AddChosen(true, "C:\\c.exe"), ListEdit::Done);
     EXPECT_EQ(Stored(3), Quoted("C:\\c.exe"));
-    EXPECT_EQ(Stored(4), Quoted("C:\\d.exe"));  // past the end: untouched
-    EXPECT_EQ(list_.EntryCount(), 3);
-    // From the next start on, key 4 is part of the list.
-    RecordingView next;
-    OpenWithList again(settings_, next);
-    again.LoadList();
-    EXPECT_EQ(next.rows.size(), 4u);
+    EXPECT_EQ(Stored(4), Quoted("C:\\d.exe"));
+    EXPECT_EQ(list_.EntryCount(), 4);
+    ExpectRowsMatchFile();
+    view_.selected = 3;
+    EXPECT_EQ(list_.RemoveSelected(), ListEdit::Done);
+    EXPECT_EQ(Stored(4), kAbsent);
+    ExpectRowsMatchFile();
 }
 
 TEST_F(OpenWithListTest, DuplicatesAreKeptAndACancelStoresNothing) {
@@ -468,11 +471,13 @@ TEST_F(OpenWithListTest, TheListIsReadOncePerLoadAndEditsReadOnlyWhatTheyCheck) 
     EXPECT_EQ(g_reads, 2) << "the two entries swapped";
     g_reads = 0;
     EXPECT_EQ(list.AddChosen(true, "C:\\e.exe"), ListEdit::Done);
-    EXPECT_EQ(g_reads, 2) << "the last entry and the key after it";
+    EXPECT_EQ(g_reads, 8) << "the last entry and the key after it, then keys 1 to 6: "
+                             "the new entry is reachable and made nothing after it reachable";
     g_reads = 0;
     view.selected = 3;
     EXPECT_EQ(list.RemoveSelected(), ListEdit::Done);
-    EXPECT_EQ(g_reads, 3) << "the entries from the deleted one on, and the key after them";
+    EXPECT_EQ(g_reads, 4) << "the entries from the deleted one on, the key after them, "
+                             "and after the removal the key past it (no gap)";
 }
 
 // ---- two editors of one list ----
