@@ -25,7 +25,7 @@ bool SettingsFile::Pause(unsigned& waited) {
     return true;
 }
 
-bool SettingsFile::LookOnce() {
+bool SettingsFile::LookOnce(SettingsFault failing) {
     if (looked_ || !backend_->probe) return true;
     FileFacts facts;
     for (unsigned waited = 0;;) {
@@ -33,7 +33,7 @@ bool SettingsFile::LookOnce() {
         if (!facts.busy || !Pause(waited)) break;
     }
     if (facts.busy) {
-        fault_ = SettingsFault::Read;
+        fault_ = failing;
         return false;
     }
     looked_ = true;
@@ -51,7 +51,7 @@ bool SettingsFile::Vanished() {
 std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) {
     if (!fallback) fallback = "";
     lastCut_ = false;
-    if (Faulted() || !LookOnce()) {
+    if (Faulted() || !LookOnce(SettingsFault::Read)) {
         value_.Assign(fallback);
         return value_.View();
     }
@@ -129,7 +129,7 @@ bool SettingsFile::HasRoomFor(const FileFacts& facts, const char* key, std::stri
 }
 
 bool SettingsFile::WriteValue(const char* key, const char* value) {
-    if (Faulted() || !LookOnce()) return false;
+    if (Faulted() || !LookOnce(SettingsFault::Write)) return false;
     // Room for the longest value a tool holds (511 bytes read back) and its
     // own quotes, plus the pair added here. A longer value is cut before its
     // closing quote, never the quote itself: without it the value would read

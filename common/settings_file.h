@@ -133,8 +133,9 @@ public:
 private:
     bool Pause(unsigned& waited);
     // The first access looks at the file once: whether it exists and is
-    // Unicode. False when it stays busy (a read fault is then recorded).
-    bool LookOnce();
+    // Unicode. False when it stays busy (`failing` is then recorded: the
+    // fault of the read or write that could not go on).
+    bool LookOnce(SettingsFault failing);
     // Whether a file there at the first access is missing now.
     bool Vanished();
     bool HasRoomFor(const FileFacts& facts, const char* key, std::string_view quoted);
