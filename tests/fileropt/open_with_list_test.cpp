@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/settings_keys.h"
 #include "tests/support/files.h"
+#include "tests/support/utf16_file.h"
 
 namespace {
 
@@ -682,6 +684,115 @@ TEST_F(FailingFileTest, ADeleteCutShortIsUnsettledAndAReloadShowsTheFile) {
     // b reached key 1 before the write of c to key 2 failed: b stands twice,
     // and nothing but the deleted entry is gone.
     EXPECT_EQ(view_.rows, QuotedAll({"C:\\b.exe", "C:\\b.exe", "C:\\c.exe"}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- entries that cannot move whole ----
+
+// An entry that a read gives cut (longer than 511 bytes) or, in a Unicode
+// file, with characters code page 932 lacks, would land elsewhere as its
+// mangled read: an edit that would move one writes nothing and says so.
+// Deleting such an entry moves nothing of it, and goes ahead.
+struct UnmovableCase {
+    const char* name;
+    int row;  // selected
+    ListEdit (OpenWithList::*edit)();
+    ListEdit result;
+};
+
+class UnmovableEntryTest : public OpenWithListTest {
+protected:
+    void Run(const std::string& file, const std::vector<std::string>& rowsAfterDelete) {
+        const UnmovableCase cases[] = {
+            {"delete before it", 0, &OpenWithList::RemoveSelected, ListEdit::Refused},
+            {"move it up", 1, &OpenWithList::MoveUp, ListEdit::Refused},
+            {"move it down", 1, &OpenWithList::MoveDown, ListEdit::Refused},
+            {"move the one above down onto it", 0, &OpenWithList::MoveDown, ListEdit::Refused},
+            {"delete it", 1, &OpenWithList::RemoveSelected, ListEdit::Done},
+        };
+        for (const UnmovableCase& c : cases) {
+            RecordingView view;
+            SettingsFile settings;
+            settings.UseFile(path_);
+            OpenWithList list(settings, view);
+            WriteFile(file);
+            list.LoadList();
+            std::vector<std::string> rows = view.rows;
+            view.selected = c.row;
+            EXPECT_EQ((list.*c.edit)(), c.result) << c.name;
+            if (c.result == ListEdit::Refused) {
+                EXPECT_EQ(FileBytes(), file) << c.name << ": nothing written";
+                EXPECT_EQ(view.rows, rows) << c.name;
+            } else {
+                EXPECT_EQ(view.rows, rowsAfterDelete) << c.name;
+            }
+            EXPECT_FALSE(settings.Faulted()) << c.name;
+        }
+    }
+};
+
+TEST_F(UnmovableEntryTest, ACutEntryIsNeverMoved) {
+    const std::string longPath = "C:\\" + std::string(70000, 'x') + ".exe";
+    Run("[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"" + longPath + "\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n",
+        {Quoted("C:\\a.exe"), Quoted("C:\\c.exe")});
+}
+
+TEST_F(UnmovableEntryTest, AUnicodeEntryCodePage932CannotHoldIsNeverMoved) {
+    Run(Utf16File(u"[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\Jos\u00e9\\b.exe\"\"\r\n"
+                  u"3=\"\"C:\\c.exe\"\"\r\n"),
+        {Quoted("C:\\a.exe"), Quoted("C:\\c.exe")});
+}
+
+// ---- another program between the look and the write ----
+
+std::function<void()> g_beforeWrite;
+bool WriteAfterAnother(const char* section, const char* key, const char* value, const char* file) {
+    if (g_beforeWrite) std::exchange(g_beforeWrite, nullptr)();
+    return PlatformProfile().write(section, key, value, file);
+}
+constexpr ProfileBackend kInterleaved{PassRead, WriteAfterAnother};
+
+class InterleavedTest : public TwoEditorsTest {
+protected:
+    void TearDown() override { g_beforeWrite = nullptr; }
+    void Another(const char* key, const char* value) {
+        SettingsFile other;
+        other.UseFile(path_);
+        other.SetSection(section::OpenWith);
+        other.WriteValue(key, value);
+    }
+};
+
+// Window B appends key 4 while window A is moving its entries down: A's
+// removal of its old last key would leave B's entry after a gap.
+TEST_F(InterleavedTest, ADeleteMovesAnEntryAppendedMeanwhileDownToTheList) {
+    SettingsFile settings(kInterleaved);
+    settings.UseFile(path_);
+    RecordingView view;
+    OpenWithList list(settings, view);
+    list.LoadList();
+    g_beforeWrite = [&] { Another("4", Quoted("C:\\d.exe").c_str()); };
+    view.selected = 0;
+    EXPECT_EQ(list.RemoveSelected(), ListEdit::Done);
+    EXPECT_EQ(FileList(), QuotedAll({"C:\\b.exe", "C:\\c.exe", "C:\\d.exe"}));
+    EXPECT_EQ(view.rows, FileList()) << "the entry it moved is shown";
+}
+
+// Another program removes the last entry between the add's look and its
+// write: the new entry would stand after a gap, out of the launcher's reach.
+TEST_F(InterleavedTest, AnAddBehindAGapMadeMeanwhileMovesDownToTheList) {
+    SettingsFile settings(kInterleaved);
+    settings.UseFile(path_);
+    RecordingView view;
+    OpenWithList list(settings, view);
+    list.LoadList();
+    g_beforeWrite = [&] { Another("3", nullptr); };
+    EXPECT_EQ(list.AddChosen(true, "C:\\d.exe"), ListEdit::Done);
+    EXPECT_EQ(FileList(), QuotedAll({"C:\\a.exe", "C:\\b.exe", "C:\\d.exe"}));
+    EXPECT_EQ(view.rows, FileList());
 }
 
 }  // namespace
