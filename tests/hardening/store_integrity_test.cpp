@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fileropt/fileropt_ids.h"
 #include "itemprop/itemprop_ids.h"
@@ -51,6 +52,66 @@ protected:
         return process;
     }
     std::string File() const { return ReadFileBytes(install_.settingsPath); }
+
+    // fileropt's list, through memory of its process (the list view's
+    // messages carry pointers).
+    struct Fileropt {
+        std::unique_ptr<ToolProcess> process;
+        HWND main = nullptr;
+        HWND list = nullptr;
+        std::unique_ptr<RemoteMemory> memory;
+        void Select(int row) const {
+            LVITEMA request{};
+            request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            request.state = LVIS_SELECTED | LVIS_FOCUSED;
+            memory->Write(0, &request, sizeof request);
+            SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(memory->At(0)));
+        }
+        int Rows() const { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+        // 追加, and the program typed into the real file dialog; `beforeOk`
+        // runs just before the dialog's OK.
+        template <class BeforeOk>
+        void Add(const std::string& program, BeforeOk beforeOk) const {
+            PostClick(main, fileropt_ids::IdAddProgram);
+            HWND dialog = WaitForTopWindow(process->ProcessId(), "実行ファイルを選択");
+            ASSERT_NE(dialog, nullptr) << "no file dialog";
+            HWND field = FileDialogNameField(dialog);
+            ASSERT_NE(field, nullptr);
+            SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(program.c_str()));
+            beforeOk();
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the file dialog stays";
+        }
+    };
+    Fileropt OpenFileropt(const std::string& settings) {
+        Fileropt tool;
+        tool.process = Start("fileropt.exe", "", settings);
+        tool.main = tool.process->WaitForWindow();
+        EXPECT_NE(tool.main, nullptr);
+        tool.list = GetDlgItem(tool.main, fileropt_ids::IdOpenWithList);
+        tool.memory = std::make_unique<RemoteMemory>(tool.process->ProcessId());
+        return tool;
+    }
+    // The file's open-with list as the launcher reads it, failing on any
+    // entry after a gap.
+    std::vector<std::string> OpenWithInFile() const {
+        std::vector<std::string> entries;
+        bool gap = false;
+        for (int key = 1; key <= 12; ++key) {
+            std::string value =
+                ReadSetting(install_.settingsPath, "OpenWith", std::to_string(key).c_str(), "\n");
+            if (value == "\n") gap = true;
+            else if (gap) ADD_FAILURE() << "[OpenWith] " << key << " lies after a gap";
+            else entries.push_back(value);
+        }
+        return entries;
+    }
+    std::string Program(const char* name) const {
+        std::string path = temp_.Path() + name;
+        WriteFileBytes(path, "MZ");
+        return path;
+    }
 
     // Every key as before, but those named with their new values.
     void ExpectKeys(const SettingsSnapshot& before, const SettingsSnapshot& changes) {
@@ -111,6 +172,67 @@ TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveANonCp932EntryIsRefusedAndTold) {
     PostClick(main, fileropt_ids::IdOk);
     EXPECT_EQ(tool->WaitForExit(), 0u);
     EXPECT_EQ(File(), kUnicodeSettings);
+}
+
+// An entry longer than a read returns would be moved cut: a delete before it
+// is refused and told, and nothing is written.
+TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveAnEntryReadCutIsRefusedAndTold) {
+    const std::string settings = "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\" +
+                                 std::string(70000, 'x') + ".exe\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n"
+                                 "[Other]\r\nKeep=\"1\"\r\n";
+    Fileropt tool = OpenFileropt(settings);
+    ASSERT_NE(tool.main, nullptr);
+    tool.Select(0);
+    PostClick(tool.main, fileropt_ids::IdRemoveEntry);
+    std::string told = AnswerMessageBox(tool.process->ProcessId());
+    EXPECT_NE(told.find("長すぎる"), std::string::npos) << Printable(told);
+    EXPECT_EQ(tool.Rows(), 3);
+    EXPECT_EQ(File(), settings);
+}
+
+// Keys 1, 2 and 4: the add fills key 3, which brings key 4 into the list;
+// the window shows it at once, and the next delete goes ahead.
+TEST_F(StoreIntegrityTest, AnAddIntoAGapShowsTheEntriesItJoined) {
+    Fileropt tool = OpenFileropt(
+        "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n");
+    ASSERT_NE(tool.main, nullptr);
+    ASSERT_EQ(tool.Rows(), 2);
+    const std::string program = Program("new.exe");
+    tool.Add(program, [] {});
+    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 4; }, 5000)) << tool.Rows();
+    EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\a.exe\"", "\"C:\\b.exe\"",
+                                                          "\"" + program + "\"", "\"C:\\d.exe\""}));
+    tool.Select(0);
+    PostClick(tool.main, fileropt_ids::IdRemoveEntry);
+    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 3; }, 5000)) << tool.Rows();
+    EXPECT_EQ(WaitForDialog(tool.process->ProcessId(), nullptr, 300), nullptr) << "a box";
+    EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\b.exe\"", "\"" + program + "\"",
+                                                          "\"C:\\d.exe\""}));
+    PostClick(tool.main, fileropt_ids::IdOk);
+    EXPECT_EQ(tool.process->WaitForExit(), 0u);
+}
+
+// Another program saves the file the plain way while an add is chosen: the
+// add waits for the file written anew and lands after its last entry.
+TEST_F(StoreIntegrityTest, AnAddWhileTheFileIsWrittenAnewLandsAfterItsLastEntry) {
+    const std::string settings =
+        "[Filer]\r\nRootFolder=\"C:\\\"\r\n"
+        "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n"
+        "[Other]\r\nKeep=\" spaces kept \"\r\n";
+    Fileropt tool = OpenFileropt(settings);
+    ASSERT_NE(tool.main, nullptr);
+    const std::string program = Program("new.exe");
+    tool.Add(program, [&] { ASSERT_TRUE(DeleteFileA(install_.settingsPath.c_str())); });
+    Sleep(500);
+    ASSERT_TRUE(WriteFileBytes(install_.settingsPath, settings));
+    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 3; }, 5000)) << tool.Rows();
+    EXPECT_EQ(WaitForDialog(tool.process->ProcessId(), nullptr, 300), nullptr) << "a box";
+    EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\a.exe\"", "\"C:\\b.exe\"",
+                                                          "\"" + program + "\""}));
+    EXPECT_EQ(ReadSetting(install_.settingsPath, "Other", "Keep"), " spaces kept ");
+    EXPECT_EQ(ReadSetting(install_.settingsPath, "Filer", "RootFolder"), "C:\\");
+    PostClick(tool.main, fileropt_ids::IdOk);
+    EXPECT_EQ(tool.process->WaitForExit(), 0u);
 }
 
 // ---- the item number ----
