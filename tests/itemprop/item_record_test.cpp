@@ -66,6 +66,14 @@ protected:
         g_failWritesAfter = -1;
     }
     void TearDown() override { g_failWritesAfter = -1; }
+    // Item 5, notepad named "Editor" with the command line "/p", as loaded.
+    LoadedItem LoadEditorItem() {
+        g_profile.clear();
+        Store("ItemPath", "5", "\"C:\\Windows\\notepad.exe\"");
+        Store("ItemName", "5", "\"Editor\"");
+        Store("ItemCommandLine", "5", "\"/p\"");
+        return LoadItem(settings, 5);
+    }
     SettingsFile settings{kMemoryProfile};
 };
 
@@ -329,11 +337,7 @@ TEST_F(ItemRecordTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChanged
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.what);
-        g_profile.clear();
-        Store("ItemPath", "5", "\"C:\\Windows\\notepad.exe\"");
-        Store("ItemName", "5", "\"Editor\"");
-        Store("ItemCommandLine", "5", "\"/p\"");
-        LoadedItem atStart = LoadItem(settings, 5);
+        LoadedItem atStart = LoadEditorItem();
         auto other = [](const char* section, const std::optional<std::string>& raw) {
             if (!raw) return;
             if (*raw == "-") g_profile.erase(Folded(section, "5"));
@@ -429,11 +433,7 @@ TEST_F(ItemRecordTest, ClosingWritesNothingWhenTheNumberNamesAnotherItemNow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        g_profile.clear();
-        Store("ItemPath", "5", "\"C:\\Windows\\notepad.exe\"");
-        Store("ItemName", "5", "\"Editor\"");
-        Store("ItemCommandLine", "5", "\"/p\"");
-        LoadedItem atStart = LoadItem(settings, 5);
+        LoadedItem atStart = LoadEditorItem();
         if (c.pathNow) Store("ItemPath", "5", *c.pathNow);
         else g_profile.erase(Folded("ItemPath", "5"));
         // The other item's own values, which must stay as they are.
