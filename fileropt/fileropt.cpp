@@ -120,7 +120,8 @@ void TellListEdit(ListEdit done) {
     case ListEdit::Stranded:
         ShowNotice(MainWindow(),
                    "ほかのプログラムが「開く...」の一覧の末尾に追加した項目を、"
-                   "一覧の続きに移せませんでした (長すぎるか、Sidebin.ini に保存できない文字を含みます)。\n"
+                   "一覧の続きに移せませんでした "
+                   "(長すぎるか、Sidebin.ini に保存できない文字を含みます)。\n"
                    "その項目は設定ファイルに残っていますが、一覧には表示されません。");
         return;
     case ListEdit::Unsettled:
@@ -190,7 +191,9 @@ void Close() {
     ValueText shown;
     ReadControlText(IdRootFolder, shown);
     bool changed = shown.View() != g_tool.rootShown.View();
-    if ((changed || g_tool.rootLoss == ValueLoss::None) && MayWriteBack(changed, g_tool.rootAtStart, changed ? std::nullopt : StoredRootFolder())) {
+    bool wholeOrChanged = changed || g_tool.rootLoss == ValueLoss::None;
+    if (wholeOrChanged && MayWriteBack(changed, g_tool.rootAtStart,
+                                       changed ? std::nullopt : StoredRootFolder())) {
         PathText folder;
         ReadControlText(IdRootFolder, folder);
         g_tool.settings.SetSection(section::Filer);

@@ -47,7 +47,8 @@ void OpenWithList::Reload() {
 
 OpenWithList::Row OpenWithList::CheckRow(std::int32_t number, bool moving) {
     ValueLoss loss = ValueLoss::None;
-    std::optional<StoredValue> stored = settings_.ReadStored(Key(number).c_str(), moving ? &loss : nullptr);
+    std::optional<StoredValue> stored =
+        settings_.ReadStored(Key(number).c_str(), moving ? &loss : nullptr);
     if (!stored || !*stored) return Row::Differs;
     ValueText shown;
     view_.RowText(number - 1, shown);

@@ -67,8 +67,9 @@ FileFacts Probe(const char* file) {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return facts;
     // Shared every way, as the profile functions share it: the look must not
     // stop the launcher from saving meanwhile.
-    HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(file, GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         facts.busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;

@@ -251,7 +251,8 @@ TEST_F(LookOnDisk, BothBackendsTellAUnicodeValueCodePage932CannotHold) {
         for (const auto& c : cases) {
             ValueLoss loss = ValueLoss::None;
             EXPECT_TRUE(store.ReadStored(c.key, &loss).has_value());
-            EXPECT_EQ(loss, c.loss) << "key " << c.key << (backend == &OwnProfile() ? " (own)" : "");
+            EXPECT_EQ(loss, c.loss)
+                << "key " << c.key << (backend == &OwnProfile() ? " (own)" : " (platform)");
         }
     }
 }

@@ -736,7 +736,8 @@ protected:
 
 TEST_F(UnmovableEntryTest, ACutEntryIsNeverMoved) {
     const std::string longPath = "C:\\" + std::string(70000, 'x') + ".exe";
-    Run("[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"" + longPath + "\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n",
+    Run("[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"" + longPath +
+            "\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n",
         {Quoted("C:\\a.exe"), Quoted("C:\\c.exe")});
 }
 

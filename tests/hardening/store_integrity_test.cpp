@@ -31,7 +31,8 @@ const std::string kUnicodeSettings = Utf16File(
     u"[ItemName]\r\n7=\"Jos\u00e9 メモ\"\r\n"
     u"[ItemCommandLine]\r\n7=\"/k \uD55C\uAE00\"\r\n"
     u"[Filer]\r\nRootFolder=\"C:\\\uD55C\\\"\r\n"
-    u"[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\Jos\u00e9\\b.exe\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n"
+    u"[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\Jos\u00e9\\b.exe\"\"\r\n"
+    u"3=\"\"C:\\c.exe\"\"\r\n"
     u"[Other]\r\nKeep=\"\u00e9t\u00e9\"\r\n");
 
 const std::string kSettings =
@@ -119,7 +120,8 @@ protected:
         for (const auto& [name, value] : changes) expected[name] = value;
         SettingsSnapshot now = ReadAllSettings(install_.settingsPath);
         for (const auto& [name, value] : expected) {
-            EXPECT_EQ(Printable(now[name]), Printable(value)) << "[" << name.first << "] " << name.second;
+            EXPECT_EQ(Printable(now[name]), Printable(value))
+                << "[" << name.first << "] " << name.second;
         }
         EXPECT_EQ(now.size(), expected.size());
     }
