@@ -714,6 +714,31 @@ TEST_F(ItempropHeldFileTest, WritesTheFileRefusesLeaveTheControlsAsTheFileHolds)
     EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
 }
 
+// ---- the item renumbered by another program ----
+
+// The launcher gives number 7 to another item while the window is open: the
+// buttons that write at once and the closing write nothing into that item,
+// and the user is told once.
+TEST_F(ItempropHeldFileTest, AfterTheItemIsRenumberedNothingIsWrittenAndTheUserToldOnce) {
+    Start();
+    WritePrivateProfileStringA("ItemPath", "7", "\"C:\\Other\\x.exe\"",
+                               install.settingsPath.c_str());
+    const std::string bytes = ReadFileBytes(install.settingsPath);
+    Click(IdWorkingFolderClear);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("変更または削除"), std::string::npos) << g_boxes[0].text;
+    EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
+    Click(IdIconDefault);
+    g_pickerAnswer = temp.Path();
+    Click(IdWorkingFolderChoose);
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    Click(IdOk);
+    EXPECT_EQ(g_boxes.size(), 1u) << "told once";
+    EXPECT_EQ(ControlText(IdIconLocation), skin + "reboot.ico,0");
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+    g_boxes.clear();
+}
+
 // ---- a full disk ----
 
 // How much room the volume reports; the real disk cannot be filled on demand.
