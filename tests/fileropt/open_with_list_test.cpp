@@ -796,4 +796,26 @@ TEST_F(InterleavedTest, AnAddBehindAGapMadeMeanwhileMovesDownToTheList) {
     EXPECT_EQ(view.rows, FileList());
 }
 
+// The entry appended meanwhile cannot be read whole: moving it down would
+// store it cut, so it stays where it is, and the delete says so.
+TEST_F(InterleavedTest, AnEntryAppendedMeanwhileThatCannotMoveWholeStaysAndIsTold) {
+    SettingsFile settings(kInterleaved);
+    settings.UseFile(path_);
+    RecordingView view;
+    OpenWithList list(settings, view);
+    list.LoadList();
+    const std::string longEntry = Quoted("C:\\" + std::string(70000, 'x') + ".exe");
+    // Past what a write of the store takes: the line goes into the file as
+    // another program writes it ([OpenWith] is the file's last section).
+    g_beforeWrite = [&] { WriteFile(FileBytes() + "4=\"" + longEntry + "\"\r\n"); };
+    view.selected = 0;
+    EXPECT_EQ(list.RemoveSelected(), ListEdit::Stranded);
+    EXPECT_EQ(Stored(1), Quoted("C:\\b.exe"));
+    EXPECT_EQ(Stored(2), Quoted("C:\\c.exe"));
+    EXPECT_EQ(Stored(3), kAbsent);
+    EXPECT_EQ(Stored(4).size(), 511u) << "still there, read cut as ever";
+    EXPECT_NE(FileBytes().find(longEntry), std::string::npos) << "kept whole";
+    EXPECT_EQ(view.rows, QuotedAll({"C:\\b.exe", "C:\\c.exe"}));
+}
+
 }  // namespace
