@@ -154,6 +154,31 @@ TEST_F(StoreIntegrityTest, ToolsClosedUntouchedLeaveAUnicodeFileAsItWas) {
     }
 }
 
+// The name typed is written; the command line, left alone and readable only
+// as "?", stays as the file holds it, and so does every other value.
+TEST_F(StoreIntegrityTest, ATypedNameInAUnicodeFileLeavesTheUntouchedValuesWhole) {
+    auto tool = Start("itemprop.exe", "7", kUnicodeSettings);
+    HWND main = tool->WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    SendMessageA(GetDlgItem(main, itemprop_ids::IdNameField), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("メモ"));
+    PostClick(main, itemprop_ids::IdOk);
+    EXPECT_EQ(tool->WaitForExit(), 0u);
+    auto wide = [&](const wchar_t* section, const wchar_t* key) {
+        wchar_t path[MAX_PATH] = {};
+        MultiByteToWideChar(CP_ACP, 0, install_.settingsPath.c_str(), -1, path, MAX_PATH);
+        wchar_t value[512] = {};
+        GetPrivateProfileStringW(section, key, L"(absent)", value, 512, path);
+        return std::wstring(value);
+    };
+    EXPECT_EQ(wide(L"ItemName", L"7"), L"メモ");
+    EXPECT_TRUE(wide(L"ItemCommandLine", L"7") == L"/k \uD55C\uAE00");
+    EXPECT_TRUE(wide(L"Filer", L"RootFolder") == L"C:\\\uD55C\\");
+    EXPECT_TRUE(wide(L"OpenWith", L"2") == L"\"C:\\Jos\u00e9\\b.exe\"");
+    EXPECT_TRUE(wide(L"Other", L"Keep") == L"\u00e9t\u00e9");
+    EXPECT_EQ(File().substr(0, 2), "\xFF\xFE") << "still Unicode";
+}
+
 // Deleting the first entry would move the second, which the list shows with
 // "?" for é: the delete is refused and told, and nothing is written.
 TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveANonCp932EntryIsRefusedAndTold) {
