@@ -470,7 +470,8 @@ ProfileRead Read(const char* section, const char* key, const char* fallback, cha
                  unsigned size, const char* file) {
     if (!out || size == 0) return {0, false};
     std::string bytes;
-    if (section && key && file && LoadFile(file, bytes) == Loaded::Unreadable) {
+    Loaded loaded = section && key && file ? LoadFile(file, bytes) : Loaded::Missing;
+    if (loaded == Loaded::Unreadable) {
         // As the profile functions do: the default, which means nothing here.
         std::string text = ini::ReadProfile("", "", "", fallback ? fallback : "", size);
         text.copy(out, text.size());
@@ -483,7 +484,7 @@ ProfileRead Read(const char* section, const char* key, const char* fallback, cha
                                       : std::string();
     text.copy(out, text.size());
     out[text.size()] = '\0';
-    return {static_cast<unsigned>(text.size()), false};
+    return {static_cast<unsigned>(text.size()), false, loaded == Loaded::Missing};
 }
 
 bool Write(const char* section, const char* key, const char* value, const char* file) {

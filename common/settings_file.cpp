@@ -42,12 +42,6 @@ bool SettingsFile::LookOnce(SettingsFault failing) {
     return true;
 }
 
-bool SettingsFile::Vanished() {
-    if (!existedAtStart_ || !backend_->probe) return false;
-    FileFacts facts = backend_->probe(path_.c_str());
-    return !facts.exists && !facts.busy;
-}
-
 std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) {
     if (!fallback) fallback = "";
     lastCut_ = false;
@@ -64,11 +58,9 @@ std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) 
         for (int i = 0; i < ValueText::BufferSize(); ++i) value_.Buffer()[i] = '\0';
         read = backend_->read(section_.c_str(), key, fallback, value_.Buffer(),
                               ValueText::BufferSize(), path_.c_str());
-        // Only a read that gave the default can have found the file missing,
-        // so the common read costs no look at the file.
-        vanished = !read.unreadable &&
-                   std::string_view(value_.Buffer(), read.length) == std::string_view(fallback) &&
-                   Vanished();
+        // The backend tells a missing file only for a read that gave the
+        // default, from the look it takes at such a read anyway.
+        vanished = !read.unreadable && read.missing && existedAtStart_;
         if ((!read.unreadable && !vanished) || !Pause(waited)) break;
     }
     if (read.unreadable || vanished) {

@@ -25,6 +25,9 @@ struct ProfileRead {
     // The file exists but could not be read now (held without sharing, no
     // permission): the buffer holds the default, which means nothing.
     bool unreadable;
+    // The file (or its folder) does not exist; told only for a read that
+    // gave the default, which is all a missing file can give.
+    bool missing = false;
 };
 
 // One look at the file itself, beside the profile functions: they cannot
@@ -136,8 +139,6 @@ private:
     // Unicode. False when it stays busy (`failing` is then recorded: the
     // fault of the read or write that could not go on).
     bool LookOnce(SettingsFault failing);
-    // Whether a file there at the first access is missing now.
-    bool Vanished();
     bool HasRoomFor(const FileFacts& facts, const char* key, std::string_view quoted);
 
     const ProfileBackend* backend_;

@@ -13,11 +13,20 @@ bool OpenFailed(DWORD error) {
            error == ERROR_ACCESS_DENIED;
 }
 
+FileFacts LookAt(const char* file);
+
 ProfileRead Read(const char* section, const char* key, const char* fallback, char* out,
                  unsigned size, const char* file) {
     SetLastError(ERROR_SUCCESS);
     DWORD length = GetPrivateProfileStringA(section, key, fallback, out, size, file);
-    return {length, OpenFailed(GetLastError())};
+    ProfileRead read{length, OpenFailed(GetLastError())};
+    // Only the default can come from a missing file; one look tells.
+    std::string_view given = fallback ? fallback : "";
+    if (!read.unreadable && std::string_view(out, length) == given) {
+        FileFacts facts = LookAt(file);
+        read.missing = !facts.exists && !facts.busy;
+    }
+    return read;
 }
 
 bool Write(const char* section, const char* key, const char* value, const char* file) {
@@ -52,9 +61,10 @@ std::optional<std::uint64_t> RoomFor(const char* file) {
     return available.QuadPart;
 }
 
-FileFacts Probe(const char* file) {
+// Whether the file exists, is Unicode and how big it is; the room on its
+// volume only when a write asks (Probe).
+FileFacts LookAt(const char* file) {
     FileFacts facts;
-    facts.room = RoomFor(file);
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(file, GetFileExInfoStandard, &data)) {
         DWORD error = GetLastError();
@@ -83,6 +93,12 @@ FileFacts Probe(const char* file) {
         facts.unicode = mark[0] == 0xFF && mark[1] == 0xFE;
     }
     CloseHandle(h);
+    return facts;
+}
+
+FileFacts Probe(const char* file) {
+    FileFacts facts = LookAt(file);
+    facts.room = RoomFor(file);
     return facts;
 }
 

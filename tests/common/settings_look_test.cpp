@@ -50,12 +50,14 @@ ProfileRead Read(const char*, const char*, const char* fallback, char* out, unsi
                  const char*) {
     ++g_disk.reads;
     // While the file is missing a read gives the fallback, as the profile
-    // functions do; the look after it tells why.
-    std::string text = g_disk.value.empty() || g_disk.missingLooks > 0 ? fallback : g_disk.value;
+    // functions do, and the backend says why.
+    bool missing = g_disk.missingLooks > 0;
+    if (missing) --g_disk.missingLooks;
+    std::string text = g_disk.value.empty() || missing ? fallback : g_disk.value;
     text.resize(std::min<std::size_t>(text.size(), size - 1));
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = '\0';
-    return {static_cast<unsigned>(text.size()), false};
+    return {static_cast<unsigned>(text.size()), false, missing};
 }
 
 bool Write(const char*, const char*, const char*, const char*) {
@@ -114,14 +116,23 @@ TEST_F(LookedStore, AReadThatFindsTheFileMissingWaitsForItsValue) {
     EXPECT_EQ(store.Fault(), SettingsFault::Read);
 }
 
-// The common read costs no look: only a read that gave the default might
-// have met a missing file.
-TEST_F(LookedStore, AReadOfAValueLooksAtTheFileOnlyOnce) {
+// The store looks at the file once, at its first access; a missing file
+// later is told by the read itself.
+TEST_F(LookedStore, ReadsLookAtTheFileOnlyAtTheFirstAccess) {
     for (int i = 0; i < 5; ++i) store.ReadValue("7", "Error");
-    EXPECT_EQ(g_disk.looks, 1);
     g_disk.value = "";
     store.ReadValue("8", "Error");
-    EXPECT_EQ(g_disk.looks, 2);
+    EXPECT_EQ(g_disk.looks, 1);
+}
+
+// A file that was not there at the start is a first run: its absence at a
+// read is no one's save in progress.
+TEST_F(LookedStore, AFileMissingFromTheStartReadsAsDefaultsAtOnce) {
+    g_disk.existsAtFirst = false;
+    g_disk.missingLooks = 100000;
+    EXPECT_EQ(store.ReadValue("7", "Error"), "Error");
+    EXPECT_EQ(g_disk.reads, 1);
+    EXPECT_FALSE(store.Faulted());
 }
 
 // A first run has no file: the first write makes it.
