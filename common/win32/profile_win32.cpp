@@ -6,36 +6,71 @@
 
 namespace {
 // The profile functions return the default both for a missing key and for a
-// file they could not open; only the error the open left tells the two apart.
-// A missing file or folder is a first run, not a fault.
+// file they could not open, and Windows documents no last error for them.
+// What tells the two apart is an open of our own, whose failures CreateFileA
+// documents: a file another program holds without sharing, or locked, or
+// that we may not open, exists but cannot be read now; a missing file or
+// folder is a first run, not a fault.
 bool OpenFailed(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
            error == ERROR_ACCESS_DENIED;
 }
 
-FileFacts LookAt(const char* file);
+// Other: any other failure (a network path that cannot be reached, say):
+// neither known to be busy nor known to be absent.
+enum class FileState { Openable, Busy, Missing, Other };
+
+// Opened as the profile functions open it to read: sharing both reading and
+// writing, so that a program that merely has it open (the launcher reading)
+// does not count as holding it.
+FileState ProbeFile(const char* file) {
+    HANDLE handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return FileState::Openable;
+    }
+    DWORD error = GetLastError();
+    if (OpenFailed(error)) return FileState::Busy;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileState::Missing;
+    return FileState::Other;
+}
+
+bool IsFallback(const char* out, DWORD length, const char* fallback) {
+    if (!fallback) fallback = "";
+    return lstrlenA(fallback) == static_cast<int>(length) && lstrcmpA(out, fallback) == 0;
+}
 
 ProfileRead Read(const char* section, const char* key, const char* fallback, char* out,
                  unsigned size, const char* file) {
+    auto profileRead = PlatformOverrides().getPrivateProfileString
+                           ? PlatformOverrides().getPrivateProfileString
+                           : GetPrivateProfileStringA;
     SetLastError(ERROR_SUCCESS);
-    DWORD length = GetPrivateProfileStringA(section, key, fallback, out, size, file);
-    ProfileRead read{length, OpenFailed(GetLastError())};
-    // Only the default can come from a missing file; one look tells.
-    std::string_view given = fallback ? fallback : "";
-    if (!read.unreadable && std::string_view(out, length) == given) {
-        FileFacts facts = LookAt(file);
-        read.missing = !facts.exists && !facts.busy;
+    DWORD length = profileRead(section, key, fallback, out, size, file);
+    // Wine leaves the error of its failed open behind: a quick first sign,
+    // but Windows need not, so a read that gave the default is checked by an
+    // open of our own (one open more only for absent keys and busy files).
+    // The same open tells a missing file, which a file there at the start
+    // makes busy too: another program is between its delete and its write.
+    bool unreadable = OpenFailed(GetLastError());
+    bool missing = false;
+    if (!unreadable && IsFallback(out, length, fallback)) {
+        FileState state = ProbeFile(file);
+        unreadable = state == FileState::Busy;
+        missing = state == FileState::Missing;
     }
-    return read;
+    return {length, unreadable, missing};
 }
 
 bool Write(const char* section, const char* key, const char* value, const char* file) {
-    SetLastError(ERROR_SUCCESS);
-    if (WritePrivateProfileStringA(section, key, value, file)) return true;
-    // Removing a key where the file's folder does not exist fails, yet there
-    // is nothing to remove: the key is as absent as asked.
-    DWORD error = GetLastError();
-    return !value && (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND);
+    auto profileWrite = PlatformOverrides().writePrivateProfileString
+                            ? PlatformOverrides().writePrivateProfileString
+                            : WritePrivateProfileStringA;
+    if (profileWrite(section, key, value, file)) return true;
+    // Removing a key where the file or its folder does not exist fails, yet
+    // there is nothing to remove: the key is as absent as asked.
+    return !value && ProbeFile(file) == FileState::Missing;
 }
 
 void Pause(unsigned milliseconds) { Sleep(milliseconds); }
@@ -69,22 +104,20 @@ FileFacts LookAt(const char* file) {
     if (!GetFileAttributesExA(file, GetFileExInfoStandard, &data)) {
         DWORD error = GetLastError();
         facts.exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
-        facts.busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        facts.busy = OpenFailed(error);
         return facts;
     }
     facts.exists = true;
     facts.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return facts;
-    // Shared every way, as the profile functions share it: the look must not
-    // stop the launcher from saving meanwhile.
-    HANDLE h = CreateFileA(file, GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    // Opened as ProbeFile opens it, and judged alike.
+    HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        facts.busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        facts.busy = OpenFailed(error);
         // Deleted between the two looks: the next look tells.
-        if (error == ERROR_FILE_NOT_FOUND) facts.exists = false;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) facts.exists = false;
         return facts;
     }
     unsigned char mark[2] = {};
