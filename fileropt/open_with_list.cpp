@@ -107,6 +107,17 @@ ListEdit OpenWithList::AppendPath(std::string_view path) {
     return ListEdit::Done;
 }
 
+bool OpenWithList::Refuse(std::string_view path, bool askPresence) {
+    PathPresence presence = PathPresence::Unknown;
+    if (askPresence && presence_) {
+        BoundedText<1024> text(path);
+        presence = presence_(text.c_str());
+    }
+    refusal_ = ProblemOfPath(path, PathText::Capacity, presence);
+    refusedPath_.Assign(path);
+    return refusal_ != PathProblem::None;
+}
+
 ListEdit OpenWithList::CloseGapAfter(std::int32_t end) {
     settings_.SetSection(section::OpenWith);
     // Every entry that moves is first read whole, so that none is moved
@@ -138,16 +149,23 @@ ListEdit OpenWithList::CloseGapAfter(std::int32_t end) {
 
 ListEdit OpenWithList::AddChosen(bool chosen, std::string_view path) {
     if (!chosen) return ListEdit::Done;
+    if (Refuse(path, true)) return ListEdit::Refused;
     return AppendPath(path);
 }
 
 ListEdit OpenWithList::AddDroppedPath(std::string_view path, ShortcutResolver resolve) {
     if (path.empty()) return ListEdit::Done;
-    PathText dropped(path);
     // A path without the "X:\" form has no extension here: UNC paths and
-    // unresolved shortcuts are never taken.
-    if (HasExtension(dropped, ".lnk") && resolve) resolve(dropped);
+    // unresolved shortcuts are never taken. Documents and folders are
+    // ignored whatever their names, as before: only what would be stored is
+    // judged.
+    bool shortcut = HasExtension(path, ".lnk");
+    if (!shortcut && !HasExtension(path, ".exe")) return ListEdit::Done;
+    if (Refuse(path, true)) return ListEdit::Refused;
+    PathText dropped(path);
+    if (shortcut && resolve) resolve(dropped);
     if (!HasExtension(dropped, ".exe")) return ListEdit::Done;
+    if (shortcut && Refuse(dropped, false)) return ListEdit::Refused;
     return AppendPath(dropped);
 }
 
@@ -168,7 +186,7 @@ ListEdit OpenWithList::RemoveSelected() {
         unmovable = unmovable || row == Row::Unmovable;
     }
     if (!Absent(entryCount_ + 1)) return Mismatch();
-    if (unmovable) return ListEdit::Refused;
+    if (unmovable) return ListEdit::Unmovable;
     // The later rows are the file's values, checked just now.
     ValueText next;
     for (std::int32_t i = s + 1; i < entryCount_; ++i) {
@@ -198,7 +216,7 @@ ListEdit OpenWithList::Swap(int upper, bool selectUpper) {
     Row upperRow = CheckRow(upperKey, true);
     Row lowerRow = upperRow == Row::Differs ? Row::Differs : CheckRow(upperKey + 1, true);
     if (upperRow == Row::Differs || lowerRow == Row::Differs) return Mismatch();
-    if (upperRow == Row::Unmovable || lowerRow == Row::Unmovable) return ListEdit::Refused;
+    if (upperRow == Row::Unmovable || lowerRow == Row::Unmovable) return ListEdit::Unmovable;
     ValueText upperText, lowerText;
     view_.RowText(upper, upperText);
     view_.RowText(upper + 1, lowerText);

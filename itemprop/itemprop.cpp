@@ -108,6 +108,7 @@ ItempropState g_tool;
 
 constexpr char kIconKept[] = "アイコンは変更されていません。";
 constexpr char kWorkingFolderKept[] = "作業フォルダは変更されていません。";
+constexpr char kClosingUnchanged[] = "何も変更せずにプロパティを閉じます。";
 constexpr char kWorkingFolderTitle[] = "作業フォルダを選択";
 // A chosen "%ProgramFiles%" path is stored unexpanded: the user is told that
 // this is not done yet.
@@ -180,6 +181,9 @@ void ResetCustomIcon() {
 }
 
 void StoreWorkingFolder(PathText& folder) {
+    if (!AcceptChosenPath(MainWindow(), folder.c_str(), PathText::Capacity, kWorkingFolderKept)) {
+        return;
+    }
     if (WriteItemValue(section::ItemWorkingFolder, folder.c_str(), kWorkingFolderKept)) {
         SetControlText(IdWorkingFolder, folder.c_str());
     }
@@ -228,17 +232,15 @@ bool LoadWindow() {
     CommandArgument argument = GetCommandArgument();
     if (!ItemNumberInRange(argument.View())) {
         ValueText text("項目番号が範囲外のため、どの項目も指していません: ");
-        text.Append(argument.View()).Append("\n\n何も変更せずにプロパティを閉じます。");
+        text.Append(argument.View()).Append("\n\n").Append(kClosingUnchanged);
         ShowNotice(MainWindow(), text.c_str());
         return false;
     }
     s.itemNumber = ItemNumberFromText(argument.View());
-    LocateSettingsFile(s.settings);
+    if (!LocateOwnSettingsFile(MainWindow(), s.settings, kClosingUnchanged)) return false;
 
     s.atStart = LoadItem(s.settings, s.itemNumber);
-    if (ReportSettingsFault(MainWindow(), s.settings, "何も変更せずにプロパティを閉じます。")) {
-        return false;
-    }
+    if (ReportSettingsFault(MainWindow(), s.settings, kClosingUnchanged)) return false;
     const LoadedItem& item = s.atStart;
     SetControlText(IdItemPath, item.path.c_str());
     s.itemIcon = LoadItemIcon(item.path, item.skinFolder);

@@ -2,10 +2,10 @@
 // The platform calls that in-process tests answer in place of the system:
 // the modal dialogs (which a test cannot click through from the same thread),
 // the message box (which blocks its thread until answered), the profile
-// functions (to leave out what Windows does not promise), and the two facts
-// of the process a tool starts from, its command line and its own module
-// path. An entry left null is the real call: the programs never set one, and
-// nothing in the environment switches them; a test sets entries through
+// functions (to leave out what Windows does not promise), the two facts of
+// the process a tool starts from, its command line and its own module path,
+// and whether a path the scripted dialogs gave exists. An entry left null is
+// the real call: the programs never set one, and nothing in the environment switches them; a test sets entries through
 // ScopedPlatformCalls, which puts the table back as it was.
 
 #include <windows.h>
@@ -29,6 +29,10 @@ struct PlatformCalls {
                                            LPSTR out, DWORD size, LPCSTR file) = nullptr;
     BOOL(WINAPI* writePrivateProfileString)(LPCSTR section, LPCSTR key, LPCSTR value,
                                             LPCSTR file) = nullptr;
+    // GetFileAttributesA, where the tools ask whether a picked or dropped
+    // path names anything: a test whose scripted pickers answer with paths
+    // of its own making says here what exists.
+    DWORD(WINAPI* fileAttributes)(LPCSTR path) = nullptr;
     // The store's look at the room on the settings file's volume (a full
     // disk cannot be made on demand).
     BOOL(WINAPI* diskFreeSpace)(LPCSTR folder, PULARGE_INTEGER available, PULARGE_INTEGER total,

@@ -82,6 +82,7 @@ protected:
     void Start(const std::string& argument = " 7") {
         std::string exe = install.toolsFolder + "itemprop.exe";
         FakeProcess(platform_, "\"" + exe + "\"" + argument, exe);
+        platform_->fileAttributes = AnyPathExists;
         ASSERT_NE(StartToolWindow(ItempropWindow()), nullptr);
     }
 

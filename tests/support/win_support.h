@@ -52,6 +52,11 @@ void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
 // Wine leaves the error of a failed open, which nothing may depend on alone.
 void ProfileLeavingNoError(ScopedPlatformCalls& calls);
 
+// For scripted pickers, whose answers are paths of the test's own making:
+// every path stands for a file or folder that exists. A test of a path that
+// names nothing sets its own fileAttributes.
+DWORD WINAPI AnyPathExists(LPCSTR path);
+
 std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process
 // (GetWindowTextA gives only the name the system keeps for such a window).
@@ -67,6 +72,8 @@ SIZE WindowSize(HWND window);           // outer size
 class ToolProcess {
 public:
     ToolProcess(const std::string& exePath, const std::string& commandLine);
+    // A program in a folder whose name code page 932 cannot hold.
+    ToolProcess(const std::wstring& exePath, const std::wstring& commandLine);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
