@@ -4,8 +4,11 @@
 // the message box (which blocks its thread until answered), the profile
 // functions (to leave out what Windows does not promise), the two facts of
 // the process a tool starts from, its command line and its own module path,
-// and whether a path the scripted dialogs gave exists. An entry left null is
-// the real call: the programs never set one, and nothing in the environment switches them; a test sets entries through
+// and whether a path the scripted dialogs gave exists, and the store's pause
+// between two tries of a busy Sidebin.ini (a test that holds the file through
+// a whole case gains nothing from sitting out the store's 2 seconds at every
+// step). An entry left null is the real call: the programs never set one, and
+// nothing in the environment switches them; a test sets entries through
 // ScopedPlatformCalls, which puts the table back as it was.
 
 #include <windows.h>
@@ -23,6 +26,8 @@ struct PlatformCalls {
     LPSTR(WINAPI* commandLine)() = nullptr;
     DWORD(WINAPI* moduleFileName)(HMODULE module, LPSTR path, DWORD capacity) = nullptr;
     int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
+    // The real one is Sleep.
+    void(WINAPI* pause)(DWORD milliseconds) = nullptr;
     // The profile functions, so that a test can make them behave as Windows
     // may: leave no last error behind, for one.
     DWORD(WINAPI* getPrivateProfileString)(LPCSTR section, LPCSTR key, LPCSTR fallback,

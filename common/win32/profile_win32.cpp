@@ -73,7 +73,10 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     return !value && ProbeFile(file) == FileState::Missing;
 }
 
-void Pause(unsigned milliseconds) { Sleep(milliseconds); }
+void Pause(unsigned milliseconds) {
+    auto pause = PlatformOverrides().pause;
+    (pause ? pause : Sleep)(milliseconds);
+}
 
 // The room on the file's volume, asked of its folder (the file itself may
 // not exist yet).

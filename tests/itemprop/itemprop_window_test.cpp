@@ -669,6 +669,7 @@ protected:
     void SetUp() override {
         ItempropWindowTest::SetUp();
         WriteSettings(OrdinaryItem());
+        platform_->pause = SkipStorePause;  // held throughout: the tries only cost time
     }
     void TearDown() override {
         ItempropWindowTest::TearDown();

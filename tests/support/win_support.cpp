@@ -71,6 +71,7 @@ DWORD WINAPI FakeModuleFileName(HMODULE, LPSTR path, DWORD capacity) {
 }
 }  // namespace
 
+void WINAPI SkipStorePause(DWORD) {}
 namespace {
 DWORD WINAPI ReadLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out,
                                 DWORD size, LPCSTR file) {

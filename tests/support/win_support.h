@@ -48,6 +48,11 @@ struct InstallLayout {
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath);
 
+// The store's pause between two tries of a busy Sidebin.ini, not waiting:
+// for a case that holds the file throughout, where the 2 seconds of tries
+// would change nothing but the case's time (settings_fault_test.cpp times
+// the real bound). Set as calls->pause.
+void WINAPI SkipStorePause(DWORD milliseconds);
 // Makes the profile functions leave no last error behind, as Windows may:
 // Wine leaves the error of a failed open, which nothing may depend on alone.
 void ProfileLeavingNoError(ScopedPlatformCalls& calls);
