@@ -24,4 +24,7 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
 
 void Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
+// The same look as the platform backend's.
+FileFacts Look(const char* path) { return PlatformProfile().probe(path); }
+
 }  // namespace ini
