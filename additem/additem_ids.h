@@ -12,9 +12,9 @@ enum AdditemControl : WORD {
     IdPathEdit = 1002,   // the picked path (read-only)
     IdPickFile = 1003,
     IdPickFolder = 1004,
-    IdCreate = 1005,     // "作成"
+    IdCreate = 1005,  // "作成"
     IdKindLabel = 1006,
-    IdCancel = 1007,     // "キャンセル"
+    IdCancel = 1007,  // "キャンセル"
 };
 }  // namespace additem_ids
 using namespace additem_ids;

@@ -8,7 +8,6 @@
 #include "cp932.h"
 #include "cp932_utf16.h"
 
-
 namespace ini {
 namespace {
 
@@ -80,7 +79,8 @@ std::vector<Line> SplitLines(std::string_view file) {
 
         std::string_view raw = file.substr(line.begin, line.end - line.begin);
         std::string_view text = Trim(raw);
-        std::size_t textStart = line.begin + static_cast<std::size_t>(TrimLeft(raw).data() - raw.data());
+        std::size_t textStart =
+            line.begin + static_cast<std::size_t>(TrimLeft(raw).data() - raw.data());
         if (text.empty()) {
             lines.push_back(line);
             continue;
@@ -134,7 +134,8 @@ std::vector<Section> SplitSections(const std::vector<Line>& lines) {
 struct Parsed {
     std::vector<Line> lines;
     std::vector<Section> sections;
-    explicit Parsed(std::string_view file) : lines(SplitLines(file)), sections(SplitSections(lines)) {}
+    explicit Parsed(std::string_view file)
+        : lines(SplitLines(file)), sections(SplitSections(lines)) {}
 
     // Only the first section of a name is looked at, as the profile functions
     // do: keys of a later section with the same name are not seen.
@@ -300,7 +301,8 @@ std::optional<Edit> EditFor(std::string_view file, std::string_view section, std
     std::string_view lineBreak =
         LineBreakAfter(file, parsed.lines.empty() ? nullptr : &parsed.lines.back());
     edit.at = file.size();
-    if (!file.empty() && file.back() != '\n' && file.back() != '\r') edit.inserted.append(lineBreak);
+    if (!file.empty() && file.back() != '\n' && file.back() != '\r')
+        edit.inserted.append(lineBreak);
     edit.inserted.append("[").append(sectionName).append("]").append(lineBreak);
     edit.inserted.append(keyName).append("=").append(*value).append(lineBreak);
     return edit;
@@ -338,7 +340,8 @@ Utf16Text Decode(std::string_view file) {
     for (std::size_t pos = 2; pos < end;) {
         char16_t unit = UnitAt(file, pos);
         std::size_t size =
-            IsHighSurrogate(unit) && pos + 4 <= end && IsLowSurrogate(UnitAt(file, pos + 2)) ? 4 : 2;
+            IsHighSurrogate(unit) && pos + 4 <= end && IsLowSurrogate(UnitAt(file, pos + 2)) ? 4
+                                                                                             : 2;
         std::string bytes;
         if (unit < 0x80) {
             bytes = static_cast<char>(unit);  // ASCII is itself in code page 932
@@ -480,8 +483,9 @@ ProfileRead Read(const char* section, const char* key, const char* fallback, cha
     }
     // Listing sections or keys (a null section or key) is not needed by the
     // tools: such a read gives the empty text.
-    std::string text = section && key ? ini::ReadProfile(bytes, section, key, fallback ? fallback : "", size)
-                                      : std::string();
+    std::string text = section && key
+                           ? ini::ReadProfile(bytes, section, key, fallback ? fallback : "", size)
+                           : std::string();
     text.copy(out, text.size());
     out[text.size()] = '\0';
     return {static_cast<unsigned>(text.size()), false, loaded == Loaded::Missing};

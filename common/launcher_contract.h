@@ -48,16 +48,16 @@ struct LeftSetting {
 
 enum class ToolArgument {
     None,
-    ItemNumber,      // the item number in decimal
-    VersionText,     // the version text, SetupModeSuffix appended for setup mode
-    PassedOn,        // the argument text for the new launcher instance
+    ItemNumber,   // the item number in decimal
+    VersionText,  // the version text, SetupModeSuffix appended for setup mode
+    PassedOn,     // the argument text for the new launcher instance
 };
 
 struct ToolContract {
     const char* name;     // "additem"
     const char* program;  // "additem.exe", in the tools folder
     ToolArgument argument;
-    bool console;         // restart is a console program, the rest have a window
+    bool console;  // restart is a console program, the rest have a window
     std::span<const LeftSetting> leaves;
 };
 

@@ -24,7 +24,7 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
     std::string temp = std::string(path) + "." + std::to_string(getpid()) + ".tmp";
     // The new file keeps the old one's permissions.
     mode_t mode = 0644;
-    struct stat old{};
+    struct stat old {};
     if (stat(path, &old) == 0) mode = old.st_mode & 07777;
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
     if (fd < 0) return false;
@@ -48,11 +48,11 @@ FileFacts Look(const char* path) {
     std::string folder(path);
     std::size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
-    struct statvfs volume{};
+    struct statvfs volume {};
     if (statvfs(folder.c_str(), &volume) == 0) {
         facts.room = std::uint64_t{volume.f_bavail} * volume.f_frsize;
     }
-    struct stat info{};
+    struct stat info {};
     if (stat(path, &info) != 0) {
         facts.exists = errno != ENOENT && errno != ENOTDIR;
         return facts;

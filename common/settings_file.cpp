@@ -4,8 +4,6 @@
 #include "platform_text.h"
 #include "settings_keys.h"
 
-
-
 namespace {
 // What ReadStored reads an absent key as. A profile value is the rest of one
 // line of the file, so no read can ever return a line break, whoever wrote

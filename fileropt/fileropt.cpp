@@ -129,7 +129,8 @@ void TellListEdit(ListEdit done) {
         ReportSettingsFault(MainWindow(), g_tool.settings, kListKept);
         return;
     case ListEdit::Refused:
-        ReportRefusedPath(MainWindow(), g_tool.list.Refusal(), g_tool.list.RefusedPath(), kListKept);
+        ReportRefusedPath(MainWindow(), g_tool.list.Refusal(), g_tool.list.RefusedPath(),
+                          kListKept);
         return;
     case ListEdit::Unmovable:
         ShowNotice(MainWindow(),
@@ -211,15 +212,16 @@ void Close() {
     ReadControlText(IdRootFolder, shown);
     bool changed = shown.View() != g_tool.rootShown.View();
     bool wholeOrChanged = changed || g_tool.rootLoss == ValueLoss::None;
-    if (wholeOrChanged && MayWriteBack(changed, g_tool.rootAtStart,
-                                       changed ? std::nullopt : StoredRootFolder())) {
+    if (wholeOrChanged &&
+        MayWriteBack(changed, g_tool.rootAtStart, changed ? std::nullopt : StoredRootFolder())) {
         PathText folder;
         ReadControlText(IdRootFolder, folder);
         g_tool.settings.SetSection(section::Filer);
         g_tool.settings.WriteValue(key::RootFolder, folder.c_str());
     }
-    ReportSettingsFault(MainWindow(), g_tool.settings,
-                        changed ? "初期表示フォルダは保存されていません。" : "設定は変更していません。");
+    ReportSettingsFault(
+        MainWindow(), g_tool.settings,
+        changed ? "初期表示フォルダは保存されていません。" : "設定は変更していません。");
 }
 
 // ---- window ----

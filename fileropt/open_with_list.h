@@ -41,10 +41,10 @@ using PresenceProbe = PathPresence (*)(const char* path);
 // second fileropt, the launcher) may change the list between two edits, so
 // every edit first checks the rows it relies on against the file.
 enum class ListEdit {
-    Done,      // as asked, or nothing to do
-    Reloaded,  // the rows no longer matched the file: nothing written, rows read afresh
-    Failed,    // the file failed before anything was written (the store holds the
-               // fault); the rows are as they were
+    Done,       // as asked, or nothing to do
+    Reloaded,   // the rows no longer matched the file: nothing written, rows read afresh
+    Failed,     // the file failed before anything was written (the store holds the
+                // fault); the rows are as they were
     Unsettled,  // the file failed part way (the store holds the fault): the file
                 // may hold part of the edit, or the rows part of a reload
     Refused,    // the chosen or dropped path cannot be stored (Refusal,

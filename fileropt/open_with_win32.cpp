@@ -22,7 +22,8 @@ bool ResolveShortcut(PathText& path) {
     bool resolved = false;
     IShellLinkA* link = nullptr;
     if (SUCCEEDED(on_first_use::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                                 IID_IShellLinkA, reinterpret_cast<void**>(&link)))) {
+                                                 IID_IShellLinkA,
+                                                 reinterpret_cast<void**>(&link)))) {
         IPersistFile* file = nullptr;
         if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
             WCHAR widePath[MAX_PATH] = {};

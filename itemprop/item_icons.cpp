@@ -55,8 +55,8 @@ bool ChooserPathToAnsi(const WCHAR* wide, ValueText& path) {
     if (length == 0) return false;
     int size = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
     if (size <= 0 || size > static_cast<int>(ValueText::Capacity)) return false;
-    int written = WideCharToMultiByte(CP_ACP, 0, wide, length, path.Buffer(), size, nullptr,
-                                      nullptr);
+    int written =
+        WideCharToMultiByte(CP_ACP, 0, wide, length, path.Buffer(), size, nullptr, nullptr);
     path.Buffer()[written > 0 ? written : 0] = '\0';
     path.Sync();
     return !path.Empty();
@@ -74,7 +74,8 @@ PickIconProc ChooserFrom(HMODULE shell) {
 }  // namespace
 
 LocationIcon LoadLocationIcon(const char* path, std::int32_t index) {
-    if (IsIconFileName(path)) return {.icon = UniqueIcon(LoadIconFile(path)), .chooserIndex = index};
+    if (IsIconFileName(path))
+        return {.icon = UniqueIcon(LoadIconFile(path)), .chooserIndex = index};
     UniqueModule module(
         LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH));
     if (!module) return {.icon = UniqueIcon(), .chooserIndex = index};

@@ -186,9 +186,8 @@ std::optional<bool> StillTheItem(SettingsFile& settings, std::int32_t number,
     return MayWriteBack(false, atStart.storedPath, now);
 }
 
-ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
-                             const LoadedItem& atStart, std::string_view nameField,
-                             std::string_view commandLineField) {
+ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const LoadedItem& atStart,
+                             std::string_view nameField, std::string_view commandLineField) {
     ItemKey key = ItemKeyOf(number);
     ItemSaveLoss loss;
     bool nameChanged = nameField != atStart.displayName.View();
@@ -204,8 +203,8 @@ ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
                  atStart.nameLoss)) {
         loss.name = !StoreName(settings, key, atStart.path, nameField) && nameChanged;
     }
-    if (MayStore(settings, section::ItemCommandLine, key, lineChanged,
-                 atStart.storedCommandLine, atStart.commandLineLoss)) {
+    if (MayStore(settings, section::ItemCommandLine, key, lineChanged, atStart.storedCommandLine,
+                 atStart.commandLineLoss)) {
         loss.commandLine = !StoreCommandLine(settings, key, commandLineField) && lineChanged;
     }
     return loss;

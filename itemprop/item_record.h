@@ -92,6 +92,5 @@ struct ItemSaveLoss {
 // mangled copy over the stored value. Nothing is written when the number no
 // longer names the item read (StillTheItem). After a fault nothing more is
 // written.
-ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
-                             const LoadedItem& atStart, std::string_view nameField,
-                             std::string_view commandLineField);
+ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const LoadedItem& atStart,
+                             std::string_view nameField, std::string_view commandLineField);

@@ -66,7 +66,7 @@ constexpr ControlSpec kLayout[] = {
 
 // What a special item cannot have: a command line and a working folder.
 constexpr WORD kDisabledForSpecialItems[] = {
-    IdCommandLine, IdWorkingFolder, IdWorkingFolderChoose,
+    IdCommandLine,        IdWorkingFolder,    IdWorkingFolderChoose,
     IdWorkingFolderClear, IdCommandLineGroup, IdWorkingFolderGroup,
 };
 
@@ -127,9 +127,7 @@ void ReplaceCustomIcon(UniqueIcon icon) {
     g_tool.customIcon = std::move(icon);
 }
 
-void ResetName() {
-    SetControlText(IdNameField, DefaultDisplayName(g_tool.atStart.path).c_str());
-}
+void ResetName() { SetControlText(IdNameField, DefaultDisplayName(g_tool.atStart.path).c_str()); }
 
 constexpr char kItemGone[] =
     "この項目はほかのプログラムによって変更または削除されています。\n"

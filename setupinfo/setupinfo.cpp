@@ -114,8 +114,7 @@ bool Load() {
         ShowWindow(Control(IdOk), SW_HIDE);
         SetWindowTextA(MainWindow(), "初期設定");
     } else {
-        SetWindowPos(MainWindow(), nullptr, 0, 0, kVersionSize.cx, kVersionSize.cy,
-                     SWP_NOMOVE);
+        SetWindowPos(MainWindow(), nullptr, 0, 0, kVersionSize.cx, kVersionSize.cy, SWP_NOMOVE);
         SetWindowTextA(MainWindow(), "バージョン情報");
     }
     PathText version(choice.versionText);

@@ -43,7 +43,7 @@ Entry<decltype(&::GetOpenFileNameA)> g_getOpenFileName{g_comdlg32, "GetOpenFileN
 Entry<decltype(&::SHBrowseForFolderA)> g_browseForFolder{g_shell32, "SHBrowseForFolderA"};
 Entry<decltype(&::SHGetPathFromIDListA)> g_pathFromIdList{g_shell32, "SHGetPathFromIDListA"};
 Entry<decltype(&::SHGetSpecialFolderLocation)> g_specialFolder{g_shell32,
-                                                              "SHGetSpecialFolderLocation"};
+                                                               "SHGetSpecialFolderLocation"};
 Entry<decltype(&::DragQueryFileA)> g_dragQueryFile{g_shell32, "DragQueryFileA"};
 Entry<decltype(&::DragFinish)> g_dragFinish{g_shell32, "DragFinish"};
 Entry<decltype(&::CoInitialize)> g_coInitialize{g_ole32, "CoInitialize"};
@@ -108,7 +108,7 @@ HRESULT WINAPI CoGetMalloc(DWORD context, LPMALLOC* allocator) {
 }
 
 HRESULT WINAPI CoCreateInstance(REFCLSID cls, LPUNKNOWN outer, DWORD context, REFIID iid,
-                         LPVOID* object) {
+                                LPVOID* object) {
     auto call = g_coCreateInstance.Get();
     if (call) return call(cls, outer, context, iid, object);
     if (object) *object = nullptr;

@@ -34,6 +34,7 @@ void WINAPI DragFinish(HDROP drop);
 HRESULT WINAPI CoInitialize(LPVOID reserved);
 void WINAPI CoUninitialize();
 HRESULT WINAPI CoGetMalloc(DWORD context, LPMALLOC* allocator);
-HRESULT WINAPI CoCreateInstance(REFCLSID cls, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
+HRESULT WINAPI CoCreateInstance(REFCLSID cls, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                LPVOID* object);
 
 }  // namespace on_first_use

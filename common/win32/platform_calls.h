@@ -17,6 +17,7 @@
 
 using PickIconProc = int(WINAPI*)(HWND owner, PWSTR path, UINT capacity, int* index);
 
+// clang-format off
 struct PlatformCalls {
     PIDLIST_ABSOLUTE(WINAPI* browseForFolder)(LPBROWSEINFOA info) = nullptr;
     BOOL(WINAPI* getOpenFileName)(LPOPENFILENAMEA request) = nullptr;
@@ -43,6 +44,7 @@ struct PlatformCalls {
     BOOL(WINAPI* diskFreeSpace)(LPCSTR folder, PULARGE_INTEGER available, PULARGE_INTEGER total,
                                 PULARGE_INTEGER free) = nullptr;
 };
+// clang-format on
 
 // The entries in force.
 const PlatformCalls& PlatformOverrides();

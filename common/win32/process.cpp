@@ -4,8 +4,8 @@
 #include "common/win32/platform_calls.h"
 
 CommandArgument GetCommandArgument() {
-    auto commandLine = PlatformOverrides().commandLine ? PlatformOverrides().commandLine
-                                                       : GetCommandLineA;
+    auto commandLine =
+        PlatformOverrides().commandLine ? PlatformOverrides().commandLine : GetCommandLineA;
     return GetCommandArgument(commandLine());
 }
 
@@ -13,8 +13,7 @@ PathText OwnModulePath() {
     auto moduleFileName = PlatformOverrides().moduleFileName ? PlatformOverrides().moduleFileName
                                                              : GetModuleFileNameA;
     PathText path;
-    DWORD length =
-        moduleFileName(GetModuleHandleA(nullptr), path.Buffer(), PathText::BufferSize());
+    DWORD length = moduleFileName(GetModuleHandleA(nullptr), path.Buffer(), PathText::BufferSize());
     // A path that filled the buffer was cut (and may lack its terminator).
     if (length == 0 || length >= static_cast<DWORD>(PathText::BufferSize())) return {};
     path.Sync();

@@ -94,8 +94,8 @@ std::optional<std::uint64_t> RoomFor(const char* file) {
     }
     if (end == 0) return std::nullopt;
     PathText folder(path.substr(0, end));
-    auto diskFreeSpace = PlatformOverrides().diskFreeSpace ? PlatformOverrides().diskFreeSpace
-                                                           : GetDiskFreeSpaceExA;
+    auto diskFreeSpace =
+        PlatformOverrides().diskFreeSpace ? PlatformOverrides().diskFreeSpace : GetDiskFreeSpaceExA;
     ULARGE_INTEGER available{};
     if (!diskFreeSpace(folder.c_str(), &available, nullptr, nullptr)) return std::nullopt;
     return available.QuadPart;

@@ -37,7 +37,7 @@ struct ToolWindowSpec {
     // without its close routine, so nothing is saved. A load that gives up
     // does so before it acquires anything the close routine releases.
     bool (*load)();
-    void (*close)();                      // the tool's own closing steps (saving, icons)
+    void (*close)();  // the tool's own closing steps (saving, icons)
     // Files dropped on the main window (fileropt's drops): the handle is the
     // tool's to release.
     void (*dropFiles)(HDROP drop) = nullptr;

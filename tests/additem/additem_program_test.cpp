@@ -29,7 +29,9 @@ const std::string kWithoutHandOff =
 
 std::string WithHandOff(const std::string& value) {
     return "[Window]\r\nSkinPath=\"C:\\Sidebin\\skin\\\"\r\n"
-           "[Launcher]\r\nCount=3\r\ntmpAddItemNum=\"" + value + "\"\r\n"
+           "[Launcher]\r\nCount=3\r\ntmpAddItemNum=\"" +
+           value +
+           "\"\r\n"
            "[ItemPath]\r\n1=\"C:\\アプリ\\a.exe\"\r\n";
 }
 
@@ -38,7 +40,8 @@ std::string WithHandOff(const std::string& value) {
 void ChooseKind(HWND main, int index) {
     HWND kinds = GetDlgItem(main, IdKindList);
     SendMessageA(kinds, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(kinds));
 }
 
 class AdditemProgramTest : public ::testing::Test {
@@ -154,8 +157,9 @@ protected:
 TEST_F(AdditemFolderTest, FolderChosenInTheRealBrowserIsHandedOff) {
     ASSERT_TRUE(ChooseInFolderBrowser(browser_, chosen_));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main_, IdCreate)) != FALSE; }));
-    EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdPathEdit)), chosen_.Path());  // no trailing backslash
-    EXPECT_EQ(Settings(), kWithoutHandOff);                    // nothing written before "作成"
+    EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdPathEdit)),
+              chosen_.Path());               // no trailing backslash
+    EXPECT_EQ(Settings(), kWithoutHandOff);  // nothing written before "作成"
 
     PostMessageA(GetDlgItem(main_, IdCreate), BM_CLICK, 0, 0);
     EXPECT_EQ(process_->WaitForExit(), 0u);

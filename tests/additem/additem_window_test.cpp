@@ -72,9 +72,7 @@ protected:
         ScriptDialogs(platform_);
         Start();
     }
-    void TearDown() override {
-        EndToolWindow();
-    }
+    void TearDown() override { EndToolWindow(); }
     void Start() {
         std::string exe = install_.toolsFolder + "additem.exe";
         FakeProcess(platform_, "\"" + exe + "\"", exe);
@@ -110,7 +108,8 @@ TEST_F(AdditemWindowTest, OpensNarrowWithTheEmptyEntryAndNoHandOff) {
     ASSERT_EQ(SendMessageA(Control(IdKindList), CB_GETCOUNT, 0, 0), 5);
     for (int i = 0; i < 5; ++i) {
         char text[64] = {};
-        SendMessageA(Control(IdKindList), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        SendMessageA(Control(IdKindList), CB_GETLBTEXT, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(text));
         EXPECT_STREQ(text, entries[i]);
     }
     // The file group lies right of the narrow client area.
@@ -159,7 +158,7 @@ TEST_F(AdditemWindowTest, KindChangesSetSizeCreateAndPath) {
     const std::string picked = "C:\\windows\\notepad.exe";
     const struct Step {
         const char* what;
-        int select;             // -1: a file pick instead
+        int select;  // -1: a file pick instead
         WizardState expected;
     } steps[] = {
         {"choose a file", 1, {490, 135, 1, false, ""}},

@@ -26,7 +26,7 @@ namespace {
 // ---- a backend that fails as often as told ----
 
 struct Script {
-    int busyReads = 0;    // the next this many reads find the file busy
+    int busyReads = 0;     // the next this many reads find the file busy
     int failedWrites = 0;  // the next this many writes fail
     int reads = 0, writes = 0, pauses = 0;
     unsigned paused = 0;
@@ -223,7 +223,8 @@ TEST(MayWriteBack, OnlyTheUsersChangeOrAnUnchangedFile) {
 TEST(SettingsFaultMessage, NamesWhatFailedTheFileAndTheOutcome) {
     const char* path = "C:\\Program Files\\Sidebin\\Sidebin.ini";
     std::string read(SettingsFaultMessage(SettingsFault::Read, path, "閉じます。").View());
-    std::string write(SettingsFaultMessage(SettingsFault::Write, path, "保存されていません。").View());
+    std::string write(
+        SettingsFaultMessage(SettingsFault::Write, path, "保存されていません。").View());
     EXPECT_EQ(read.rfind("設定ファイルを読み込めませんでした。", 0), 0u) << read;
     EXPECT_EQ(write.rfind("設定ファイルに保存できませんでした。", 0), 0u) << write;
     for (const std::string& text : {read, write}) {
@@ -318,12 +319,12 @@ TEST_F(FaultOnDisk, HeldFileIsToldWithoutTheProfileFunctionsLastError) {
          SettingsFault::Write},
         {"free, absent key", path_, false, "Other", "none", SettingsFault::None, true,
          SettingsFault::None},
-        {"free, present key", path_, false, "RootFolder", "C:\\Data\\", SettingsFault::None,
-         true, SettingsFault::None},
+        {"free, present key", path_, false, "RootFolder", "C:\\Data\\", SettingsFault::None, true,
+         SettingsFault::None},
         {"missing file", folder_.Path() + "none.ini", false, "RootFolder", "none",
          SettingsFault::None, true, SettingsFault::None},
-        {"missing folder", inMissingFolder, false, "RootFolder", "none", SettingsFault::None,
-         true, SettingsFault::None},
+        {"missing folder", inMissingFolder, false, "RootFolder", "none", SettingsFault::None, true,
+         SettingsFault::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +356,8 @@ TEST_F(FaultOnDisk, HeldFileIsToldWithoutTheProfileFunctionsLastError) {
 TEST_F(FaultOnDisk, PlatformReadOfACutValueKeepsNothingOfTheReadBefore) {
     std::string pairs;
     for (int i = 0; i < 300; ++i) pairs += "あ";
-    WriteFileBytes(path_, "[ItemName]\r\n1=\"" + std::string(600, 'x') + "\"\r\n2=\"" + pairs + "\"\r\n");
+    WriteFileBytes(path_,
+                   "[ItemName]\r\n1=\"" + std::string(600, 'x') + "\"\r\n2=\"" + pairs + "\"\r\n");
     SettingsFile store(PlatformProfile());
     store.UseFile(path_);
     store.SetSection("ItemName");

@@ -182,8 +182,9 @@ TEST_F(LookedStore, AWriteNeedsRoomForTheWholeFileAndItsLine) {
 }
 
 TEST(SettingsFaultMessage, ANoRoomFaultNamesTheDisksFreeSpace) {
-    std::string text(SettingsFaultMessage(SettingsFault::NoRoom, "D:\\S\\Sidebin.ini",
-                                          "保存されていません。").View());
+    std::string text(
+        SettingsFaultMessage(SettingsFault::NoRoom, "D:\\S\\Sidebin.ini", "保存されていません。")
+            .View());
     EXPECT_EQ(text.rfind("設定ファイルに保存できませんでした。", 0), 0u) << text;
     EXPECT_NE(text.find("ディスクの空き容量"), std::string::npos) << text;
     EXPECT_EQ(text.find("ほかのプログラム"), std::string::npos) << "not the busy file's cause";
@@ -224,7 +225,7 @@ struct CutCase {
 
 TEST_F(LookedStore, AValueLongerThanAReadIsToldCut) {
     const CutCase cases[] = {
-        {509, ValueLoss::None}, {510, ValueLoss::None}, {511, ValueLoss::None},
+        {509, ValueLoss::None}, {510, ValueLoss::None},  {511, ValueLoss::None},
         {512, ValueLoss::Cut},  {70000, ValueLoss::Cut},
     };
     for (const CutCase& c : cases) {
@@ -256,8 +257,10 @@ TEST_F(LookOnDisk, BothBackendsTellAUnicodeValueCodePage932CannotHold) {
         struct {
             const char* key;
             ValueLoss loss;
-        } const cases[] = {{"1", ValueLoss::NotCp932}, {"2", ValueLoss::NotCp932},
-                           {"3", ValueLoss::None},     {"4", ValueLoss::NotCp932},
+        } const cases[] = {{"1", ValueLoss::NotCp932},
+                           {"2", ValueLoss::NotCp932},
+                           {"3", ValueLoss::None},
+                           {"4", ValueLoss::NotCp932},
                            {"5", ValueLoss::None}};
         for (const auto& c : cases) {
             ValueLoss loss = ValueLoss::None;

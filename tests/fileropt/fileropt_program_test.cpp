@@ -18,7 +18,8 @@ constexpr DWORD kTimeout = 20000;
 void PressKey(HWND window, UINT key) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(window, WM_KEYDOWN, key, 1, SMTO_ABORTIFHUNG, kTimeout, &result);
-    SendMessageTimeoutA(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u), SMTO_ABORTIFHUNG, kTimeout, &result);
+    SendMessageTimeoutA(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u), SMTO_ABORTIFHUNG,
+                        kTimeout, &result);
 }
 
 // A click handled before this returns (for buttons that open no dialog).
@@ -83,7 +84,8 @@ TEST(FileroptProgramTest, AddThroughTheDialogMoveDeleteAndOkLeaveTheExpectedFile
     EXPECT_EQ(ReadFileBytes(install.settingsPath),
               "[Window]\r\nSkinPath=\"C:\\Skins\\\"\r\n"
               "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n"
-              "[OpenWith]\r\n1=\"\"" + viewer + "\"\"\r\n2=\"\"C:\\Tools\\b.exe\"\"\r\n");
+              "[OpenWith]\r\n1=\"\"" +
+                  viewer + "\"\"\r\n2=\"\"C:\\Tools\\b.exe\"\"\r\n");
 }
 
 }  // namespace

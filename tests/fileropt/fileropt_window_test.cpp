@@ -36,7 +36,8 @@ std::vector<std::string> Rows() {
         item.iSubItem = 0;
         item.pszText = text;
         item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(&item));
         rows.push_back(text);
     }
     return rows;
@@ -51,7 +52,8 @@ void SelectRow(int row) {
     LVITEMA item{};
     item.state = LVIS_SELECTED;
     item.stateMask = LVIS_SELECTED;
-    SendMessageA(Control(IdOpenWithList), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    SendMessageA(Control(IdOpenWithList), LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&item));
 }
 
 RECT ClientRect(WORD id) {
@@ -107,9 +109,7 @@ protected:
         StartToolWindow(FileroptWindow());
         ASSERT_NE(MainWindow(), nullptr);
     }
-    void TearDown() override {
-        EndToolWindow();
-    }
+    void TearDown() override { EndToolWindow(); }
     std::string Setting(const char* section, const char* key) {
         return ReadSetting(install_.settingsPath, section, key, kAbsent);
     }
@@ -131,7 +131,8 @@ TEST_F(FileroptWindowTest, StartShowsTheFolderAndTheListInItsColumn) {
     EXPECT_TRUE(GetWindowLongA(MainWindow(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
     EXPECT_EQ(ControlText(IdRootFolder), "C:\\Data\\");
     EXPECT_TRUE(GetWindowLongA(Control(IdRootFolder), GWL_STYLE) & ES_READONLY);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{Quoted("C:\\Tools\\a.exe"), Quoted("C:\\Tools\\b.exe")}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{Quoted("C:\\Tools\\a.exe"), Quoted("C:\\Tools\\b.exe")}));
     EXPECT_EQ(SelectedRow(), -1);
 
     HWND list = Control(IdOpenWithList);
@@ -273,7 +274,8 @@ TEST_F(FileroptWindowTest, AddAsksTheFileDialogWithTheWindowDisabled) {
     Click(IdAddProgram);
     ASSERT_EQ(Dialogs().fileCalls.size(), 1u);
     ExpectFileRequest(Dialogs().fileCalls[0], MainWindow(),
-                      std::string("実行ファイル(*.exe)\0*.exe\0\0", 27), "実行ファイルを選択", "exe");
+                      std::string("実行ファイル(*.exe)\0*.exe\0\0", 27), "実行ファイルを選択",
+                      "exe");
     EXPECT_TRUE(IsWindowEnabled(MainWindow()));
     EXPECT_EQ(Rows().back(), Quoted("C:\\Tools\\new.exe"));
     EXPECT_EQ(Setting("OpenWith", "3"), Quoted("C:\\Tools\\new.exe"));
@@ -297,8 +299,9 @@ TEST_F(FileroptWindowTest, ButtonsMoveAndDeleteTheSelectedRowOnTheList) {
 
     SelectRow(2);
     Click(IdMoveUp);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{Quoted("C:\\Tools\\a.exe"), Quoted("C:\\Tools\\c.exe"),
-                                                 Quoted("C:\\Tools\\b.exe")}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{Quoted("C:\\Tools\\a.exe"), Quoted("C:\\Tools\\c.exe"),
+                                        Quoted("C:\\Tools\\b.exe")}));
     EXPECT_EQ(SelectedRow(), 1);
     EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
     EXPECT_EQ(Setting("OpenWith", "2"), Quoted("C:\\Tools\\c.exe"));
@@ -309,7 +312,8 @@ TEST_F(FileroptWindowTest, ButtonsMoveAndDeleteTheSelectedRowOnTheList) {
     SelectRow(0);
     EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
     Click(IdRemoveEntry);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{Quoted("C:\\Tools\\b.exe"), Quoted("C:\\Tools\\c.exe")}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{Quoted("C:\\Tools\\b.exe"), Quoted("C:\\Tools\\c.exe")}));
     EXPECT_EQ(SelectedRow(), -1);
     EXPECT_EQ(Setting("OpenWith", "3"), kAbsent);
 }
@@ -333,7 +337,9 @@ TEST_F(FileroptWindowTest, DropsAddTheFirstProgramOnTheWindowAndOnTheList) {
         std::string stored;  // empty: ignored
     };
     const Case cases[] = {
-        {{"C:\\Apps\\TOOL.EXE", "C:\\Apps\\second.exe", "C:\\Apps\\third.exe"}, false, "C:\\Apps\\TOOL.EXE"},
+        {{"C:\\Apps\\TOOL.EXE", "C:\\Apps\\second.exe", "C:\\Apps\\third.exe"},
+         false,
+         "C:\\Apps\\TOOL.EXE"},
         {{document, program}, false, ""},  // only the first counts
         {{"\\\\server\\share\\tool.exe"}, false, ""},
         {{folder + "bin.exe"}, false, folder + "bin.exe"},
@@ -349,7 +355,8 @@ TEST_F(FileroptWindowTest, DropsAddTheFirstProgramOnTheWindowAndOnTheList) {
     };
     Start("");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.files.empty() ? "empty drop" : c.files.front() + (c.onList ? " on the list" : ""));
+        SCOPED_TRACE(c.files.empty() ? "empty drop"
+                                     : c.files.front() + (c.onList ? " on the list" : ""));
         std::size_t rowsBefore = Rows().size();
         HDROP drop = MakeDrop(c.files);
         ASSERT_FALSE(Released(drop));

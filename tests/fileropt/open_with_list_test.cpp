@@ -144,15 +144,19 @@ TEST_F(OpenWithListTest, LoadCountsUpToTheFirstEndKey) {
         {"no file", "", {}},
         {"empty section", "[OpenWith]\r\n[Filer]\r\nRootFolder=\"C:\\\"\r\n", {}},
         {"other sections only", "[Filer]\r\n1=\"\"C:\\a.exe\"\"\r\n", {}},
-        {"two pairs of quotes", Entries({"C:\\a.exe", "C:\\b.exe"}),
+        {"two pairs of quotes",
+         Entries({"C:\\a.exe", "C:\\b.exe"}),
          {Quoted("C:\\a.exe"), Quoted("C:\\b.exe")}},
-        {"gap after two", "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n",
+        {"gap after two",
+         "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n",
          {Quoted("C:\\a.exe"), Quoted("C:\\b.exe")}},
         {"no key 1", "[OpenWith]\r\n2=\"\"C:\\b.exe\"\"\r\n", {}},
-        {"end text stored", "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=" + kEnd + "\r\n3=\"\"C:\\c.exe\"\"\r\n",
+        {"end text stored",
+         "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=" + kEnd + "\r\n3=\"\"C:\\c.exe\"\"\r\n",
          {Quoted("C:\\a.exe")}},
         {"end text quoted", "[OpenWith]\r\n1=\"" + kEnd + "\"\r\n2=\"\"C:\\b.exe\"\"\r\n", {}},
-        {"empty value", "[OpenWith]\r\n1=\r\n2=\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n",
+        {"empty value",
+         "[OpenWith]\r\n1=\r\n2=\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n",
          {"", "", Quoted("C:\\c.exe")}},
         {"one pair only (foreign writer)", "[OpenWith]\r\n1=\"C:\\a.exe\"\r\n", {"C:\\a.exe"}},
     };
@@ -173,7 +177,8 @@ TEST_F(OpenWithListTest, LoadCountsUpToTheFirstEndKey) {
 TEST_F(OpenWithListTest, AddingToAnEmptyListStoresKeyOneInTwoPairsOfQuotes) {
     Load("");
     list_.AddChosen(true, "C:\\Tools\\viewer.exe");
-    EXPECT_NE(FileBytes().find("1=\"\"C:\\Tools\\viewer.exe\"\""), std::string::npos) << FileBytes();
+    EXPECT_NE(FileBytes().find("1=\"\"C:\\Tools\\viewer.exe\"\""), std::string::npos)
+        << FileBytes();
     EXPECT_EQ(view_.rows, std::vector<std::string>{Quoted("C:\\Tools\\viewer.exe")});
     ExpectRowsMatchFile();
 }
@@ -268,8 +273,8 @@ TEST_F(OpenWithListTest, DroppedPathsAcceptProgramsAndResolvedShortcutsOnly) {
         g_shortcutTarget = c.target;
         g_resolverCalls = 0;
         list_.AddDroppedPath(c.dropped, ScriptedResolver);
-        bool shortcut = std::string(c.dropped).ends_with(".lnk") ||
-                        std::string(c.dropped).ends_with(".LNK");
+        bool shortcut =
+            std::string(c.dropped).ends_with(".lnk") || std::string(c.dropped).ends_with(".LNK");
         EXPECT_EQ(g_resolverCalls, shortcut ? 1 : 0);
         if (c.stored) {
             EXPECT_EQ(view_.rows, std::vector<std::string>{Quoted(c.stored)});
@@ -292,12 +297,12 @@ PathPresence ScriptedPresence(const char* path) {
 
 struct RefusalCase {
     const char* what;
-    bool dropped;         // else chosen in the file dialog
+    bool dropped;  // else chosen in the file dialog
     std::string path;
-    const char* target;   // what a shortcut resolves to
+    const char* target;  // what a shortcut resolves to
     ListEdit edit;
     PathProblem problem;
-    const char* shown;    // the refused path told, or what was stored
+    const char* shown;  // the refused path told, or what was stored
 };
 
 TEST_F(OpenWithListTest, PathsThatCannotBeStoredAreRefusedAndNothingIsWritten) {
@@ -323,8 +328,8 @@ TEST_F(OpenWithListTest, PathsThatCannotBeStoredAreRefusedAndNothingIsWritten) {
          PathProblem::Unrepresentable, "C:\\acc\\??\\tool.exe"},
         {"a chosen look-alike", false, "C:\\Users\\Jose\\a.exe", "", ListEdit::Refused,
          PathProblem::Missing, "C:\\Users\\Jose\\a.exe"},
-        {"a chosen plain program", false, "C:\\Apps\\a.exe", "", ListEdit::Done,
-         PathProblem::None, "C:\\Apps\\a.exe"},
+        {"a chosen plain program", false, "C:\\Apps\\a.exe", "", ListEdit::Done, PathProblem::None,
+         "C:\\Apps\\a.exe"},
     };
     const std::string before = Entries({"C:\\Tools\\first.exe"});
     for (const RefusalCase& c : cases) {
@@ -400,14 +405,10 @@ struct MoveCase {
 
 TEST_F(OpenWithListTest, MovesSwapNeighboursAndCarryTheSelection) {
     const MoveCase cases[] = {
-        {"second up", true, 1, {"b", "a", "c"}, 0},
-        {"last up", true, 2, {"a", "c", "b"}, 1},
-        {"first up", true, 0, {"a", "b", "c"}, 0},
-        {"none up", true, -1, {"a", "b", "c"}, -1},
-        {"first down", false, 0, {"b", "a", "c"}, 1},
-        {"second down", false, 1, {"a", "c", "b"}, 2},
-        {"last down", false, 2, {"a", "b", "c"}, 2},
-        {"none down", false, -1, {"a", "b", "c"}, -1},
+        {"second up", true, 1, {"b", "a", "c"}, 0},   {"last up", true, 2, {"a", "c", "b"}, 1},
+        {"first up", true, 0, {"a", "b", "c"}, 0},    {"none up", true, -1, {"a", "b", "c"}, -1},
+        {"first down", false, 0, {"b", "a", "c"}, 1}, {"second down", false, 1, {"a", "c", "b"}, 2},
+        {"last down", false, 2, {"a", "b", "c"}, 2},  {"none down", false, -1, {"a", "b", "c"}, -1},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -600,7 +601,8 @@ std::vector<std::string> QuotedAll(const std::vector<std::string>& paths) {
 TEST_F(TwoEditorsTest, BothAddAndBothEntriesAreKept) {
     EXPECT_EQ(list_.AddChosen(true, "C:\\d.exe"), ListEdit::Done);
     EXPECT_EQ(other_->list.AddChosen(true, "C:\\e.exe"), ListEdit::Done);
-    const auto expected = QuotedAll({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe", "C:\\d.exe", "C:\\e.exe"});
+    const auto expected =
+        QuotedAll({"C:\\a.exe", "C:\\b.exe", "C:\\c.exe", "C:\\d.exe", "C:\\e.exe"});
     EXPECT_EQ(FileList(), expected);
     // The second editor's rows were stale: they now show the list it joined.
     EXPECT_EQ(other_->view.rows, expected);
@@ -621,7 +623,7 @@ TEST_F(TwoEditorsTest, StaleRowsAreReloadedNotGuessedFrom) {
     struct StaleCase {
         const char* what;
         std::function<void(OpenWithList&, RecordingView&)> elsewhere;  // the first editor
-        int selected;                                    // in the second editor
+        int selected;                                                  // in the second editor
         ListEdit (OpenWithList::*edit)();
     };
     const StaleCase cases[] = {
@@ -629,16 +631,29 @@ TEST_F(TwoEditorsTest, StaleRowsAreReloadedNotGuessedFrom) {
          [](OpenWithList& list, RecordingView&) { list.AddChosen(true, "C:\\d.exe"); }, 0,
          &OpenWithList::RemoveSelected},
         {"delete of an entry moved elsewhere",
-         [](OpenWithList& list, RecordingView& view) { view.selected = 1; list.MoveUp(); }, 0,
-         &OpenWithList::RemoveSelected},
+         [](OpenWithList& list, RecordingView& view) {
+             view.selected = 1;
+             list.MoveUp();
+         },
+         0, &OpenWithList::RemoveSelected},
         {"delete of the last after a delete elsewhere",
-         [](OpenWithList& list, RecordingView& view) { view.selected = 0; list.RemoveSelected(); }, 2,
-         &OpenWithList::RemoveSelected},
+         [](OpenWithList& list, RecordingView& view) {
+             view.selected = 0;
+             list.RemoveSelected();
+         },
+         2, &OpenWithList::RemoveSelected},
         {"move after a move elsewhere",
-         [](OpenWithList& list, RecordingView& view) { view.selected = 2; list.MoveUp(); }, 2, &OpenWithList::MoveUp},
+         [](OpenWithList& list, RecordingView& view) {
+             view.selected = 2;
+             list.MoveUp();
+         },
+         2, &OpenWithList::MoveUp},
         {"move down after a delete elsewhere",
-         [](OpenWithList& list, RecordingView& view) { view.selected = 0; list.RemoveSelected(); }, 1,
-         &OpenWithList::MoveDown},
+         [](OpenWithList& list, RecordingView& view) {
+             view.selected = 0;
+             list.RemoveSelected();
+         },
+         1, &OpenWithList::MoveDown},
     };
     for (const StaleCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -666,7 +681,7 @@ TEST_F(TwoEditorsTest, AMoveOfRowsThatStillMatchGoesAhead) {
 
 // ---- a file that fails during an edit ----
 
-bool g_busy = false;           // every read finds the file busy
+bool g_busy = false;             // every read finds the file busy
 int g_writesBeforeFailing = -1;  // -1: writes land
 ProfileRead MaybeBusyRead(const char* section, const char* key, const char* fallback, char* out,
                           unsigned size, const char* file) {
@@ -709,9 +724,18 @@ TEST_F(FailingFileTest, AnEditOnABusyFileWritesNothingAndKeepsTheRows) {
     using Edit = std::function<ListEdit()>;
     const Edit edits[] = {
         [&] { return list_.AddChosen(true, "C:\\d.exe"); },
-        [&] { view_.selected = 1; return list_.RemoveSelected(); },
-        [&] { view_.selected = 1; return list_.MoveUp(); },
-        [&] { view_.selected = 1; return list_.MoveDown(); },
+        [&] {
+            view_.selected = 1;
+            return list_.RemoveSelected();
+        },
+        [&] {
+            view_.selected = 1;
+            return list_.MoveUp();
+        },
+        [&] {
+            view_.selected = 1;
+            return list_.MoveDown();
+        },
     };
     for (const Edit& edit : edits) {
         g_busy = true;

@@ -68,7 +68,9 @@ const std::string kSettings =
     "[ItemCommandLine]\r\n7=\"/a b\"\r\n8=\"/x\"\r\n"
     "[ItemWorkingFolder]\r\n7=\"C:\\\"\r\n"
     "[Filer]\r\nRootFolder=\"C:\\データ\\\"\r\n"
-    "[OpenWith]\r\n1=\"" + kViewerA + "\"\r\n2=\"" + kViewerB + "\"\r\n3=\"" + kViewerC + "\"\r\n"
+    "[OpenWith]\r\n1=\"" +
+    kViewerA + "\"\r\n2=\"" + kViewerB + "\"\r\n3=\"" + kViewerC +
+    "\"\r\n"
     "[Launcher]\r\nCount=3\r\ntmpAddItemNum=\"$$REBOOT\"\r\n"
     "[Other]\r\nKeep=\" spaces kept \"\r\n";
 
@@ -86,9 +88,10 @@ using Changes = std::map<SettingName, std::optional<std::string>>;
 Changes OpenWithChanges(const std::vector<std::string>& entries, int was) {
     Changes changes;
     for (int key = 1; key <= std::max<int>(was, static_cast<int>(entries.size())); ++key) {
-        changes[OpenWithKey(key)] = key <= static_cast<int>(entries.size())
-                                        ? std::optional<std::string>(entries[static_cast<std::size_t>(key - 1)])
-                                        : std::nullopt;
+        changes[OpenWithKey(key)] =
+            key <= static_cast<int>(entries.size())
+                ? std::optional<std::string>(entries[static_cast<std::size_t>(key - 1)])
+                : std::nullopt;
     }
     return changes;
 }
@@ -161,7 +164,8 @@ public:
             request.pszText = memory_.At(1024);
             request.cchTextMax = 1024;
             memory_.Write(0, &request, sizeof request);
-            SendMessageA(list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_.At(0)));
+            SendMessageA(list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                         reinterpret_cast<LPARAM>(memory_.At(0)));
             rows.push_back(memory_.Text(1024, 1024));
         }
         return rows;
@@ -171,7 +175,8 @@ public:
         request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         request.state = LVIS_SELECTED | LVIS_FOCUSED;
         memory_.Write(0, &request, sizeof request);
-        SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory_.At(0)));
+        SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(memory_.At(0)));
     }
 
 private:
@@ -181,8 +186,8 @@ private:
 
 // One edit of the open-with list, as a user makes it.
 struct ListEdit {
-    WORD button;  // IdAddProgram, IdRemoveEntry, IdMoveUp, IdMoveDown
-    int row;      // the row selected first (-1: none)
+    WORD button;               // IdAddProgram, IdRemoveEntry, IdMoveUp, IdMoveDown
+    int row;                   // the row selected first (-1: none)
     std::string program = {};  // for IdAddProgram: typed into the real file dialog
 };
 ListEdit Add(const std::string& program) { return {fileropt_ids::IdAddProgram, -1, program}; }
@@ -336,8 +341,8 @@ protected:
         tool.process = Start(install, kFileropt);
         tool.main = tool.process->WaitForWindow();
         EXPECT_NE(tool.main, nullptr) << "fileropt: no window";
-        tool.list = std::make_unique<RemoteList>(GetDlgItem(tool.main, fileropt_ids::IdOpenWithList),
-                                                 tool.Id());
+        tool.list = std::make_unique<RemoteList>(
+            GetDlgItem(tool.main, fileropt_ids::IdOpenWithList), tool.Id());
         return tool;
     }
     // A program for the file dialog to find (it takes existing files only).
@@ -555,7 +560,8 @@ protected:
         for (auto& run : runs) {
             ASSERT_NE(run.tool.first.main, nullptr);
             ASSERT_NE(run.tool.second.main, nullptr);
-            if (run.c->first.button == fileropt_ids::IdAddProgram) adds.push_back({&run.tool.first, run.c->first});
+            if (run.c->first.button == fileropt_ids::IdAddProgram)
+                adds.push_back({&run.tool.first, run.c->first});
         }
         StartAll(adds);
         std::vector<std::string> bytes;
@@ -567,7 +573,8 @@ protected:
             // call may be evaluated in either order).
             const std::vector<std::string> rows = run.tool.first.Rows();
             EXPECT_EQ(rows, OpenWithInFile(run.install->settingsPath)) << "A's rows";
-            EXPECT_EQ(WaitForDialog(run.tool.first.Id(), nullptr, 0), nullptr) << "A told something";
+            EXPECT_EQ(WaitForDialog(run.tool.first.Id(), nullptr, 0), nullptr)
+                << "A told something";
             bytes.push_back(ReadFileBytes(run.install->settingsPath));
         }
         std::vector<std::pair<const Fileropt*, ListEdit>> seconds;
@@ -577,7 +584,8 @@ protected:
             auto& run = runs[i];
             SCOPED_TRACE(run.c->name);
             const std::string& file = run.install->settingsPath;
-            run.tool.second.Finish(run.c->told, run.c->rows.empty() ? run.c->list : run.c->rows, file);
+            run.tool.second.Finish(run.c->told, run.c->rows.empty() ? run.c->list : run.c->rows,
+                                   file);
             EXPECT_EQ(OpenWithInFile(file), run.c->list);
             // A reload writes nothing.
             if (run.c->told == Told::Notice) {
@@ -599,8 +607,7 @@ TEST_F(TwoEditorsTest, AddGoesAfterTheFilesLastEntry) {
         {"both add", Add(Unquoted(x)), Add(Unquoted(y)), Told::Nothing, {a, b, c, x, y}, {}},
         {"A deletes, B adds", Remove(0), Add(Unquoted(y)), Told::Nothing, {b, c, y}, {}},
         // The two entries B swaps are what its rows show: the swap stands.
-        {"A adds, B moves down", Add(Unquoted(x)), Down(0), Told::Nothing, {b, a, c, x},
-         {b, a, c}},
+        {"A adds, B moves down", Add(Unquoted(x)), Down(0), Told::Nothing, {b, a, c, x}, {b, a, c}},
     });
 }
 

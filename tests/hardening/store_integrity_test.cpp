@@ -206,7 +206,8 @@ TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveANonCp932EntryIsRefusedAndTold) {
 // is refused and told, and nothing is written.
 TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveAnEntryReadCutIsRefusedAndTold) {
     const std::string settings = "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\" +
-                                 std::string(70000, 'x') + ".exe\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n"
+                                 std::string(70000, 'x') +
+                                 ".exe\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n"
                                  "[Other]\r\nKeep=\"1\"\r\n";
     Fileropt tool = OpenFileropt(settings);
     ASSERT_NE(tool.main, nullptr);
@@ -234,8 +235,8 @@ TEST_F(StoreIntegrityTest, AnAddIntoAGapShowsTheEntriesItJoined) {
     PostClick(tool.main, fileropt_ids::IdRemoveEntry);
     EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 3; }, 5000)) << tool.Rows();
     EXPECT_EQ(WaitForDialog(tool.process->ProcessId(), nullptr, 300), nullptr) << "a box";
-    EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\b.exe\"", "\"" + program + "\"",
-                                                          "\"C:\\d.exe\""}));
+    EXPECT_EQ(OpenWithInFile(),
+              (std::vector<std::string>{"\"C:\\b.exe\"", "\"" + program + "\"", "\"C:\\d.exe\""}));
     PostClick(tool.main, fileropt_ids::IdOk);
     EXPECT_EQ(tool.process->WaitForExit(), 0u);
 }
@@ -255,8 +256,8 @@ TEST_F(StoreIntegrityTest, AnAddWhileTheFileIsWrittenAnewLandsAfterItsLastEntry)
     ASSERT_TRUE(WriteFileBytes(install_.settingsPath, settings));
     EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 3; }, 5000)) << tool.Rows();
     EXPECT_EQ(WaitForDialog(tool.process->ProcessId(), nullptr, 300), nullptr) << "a box";
-    EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\a.exe\"", "\"C:\\b.exe\"",
-                                                          "\"" + program + "\""}));
+    EXPECT_EQ(OpenWithInFile(),
+              (std::vector<std::string>{"\"C:\\a.exe\"", "\"C:\\b.exe\"", "\"" + program + "\""}));
     EXPECT_EQ(ReadSetting(install_.settingsPath, "Other", "Keep"), " spaces kept ");
     EXPECT_EQ(ReadSetting(install_.settingsPath, "Filer", "RootFolder"), "C:\\");
     PostClick(tool.main, fileropt_ids::IdOk);

@@ -27,7 +27,8 @@ ProfileRead MemoryRead(const char* section, const char* key, const char* fallbac
                        unsigned size, const char*) {
     auto found = g_profile.find(Folded(section, key));
     std::string value = found == g_profile.end() ? fallback : found->second;
-    if (found != g_profile.end() && value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    if (found != g_profile.end() && value.size() >= 2 && value.front() == '"' &&
+        value.back() == '"') {
         value = value.substr(1, value.size() - 2);
     }
     if (value.size() > size - 1) value.resize(size - 1);
@@ -109,8 +110,8 @@ TEST(ItemNumberFromTextTest, HoldsNumbersOutsideTheRangeAtItsEnds) {
         {"2147483648", INT32_MAX},
         {"-2147483648", INT32_MIN},
         {"-2147483649", INT32_MIN},
-        {"4294967296", INT32_MAX},   // 2^32 must not wrap to 0
-        {"4294967303", INT32_MAX},   // nor to 7
+        {"4294967296", INT32_MAX},  // 2^32 must not wrap to 0
+        {"4294967303", INT32_MAX},  // nor to 7
         {"-4294967297", INT32_MIN},
         {"99999999999999999999999999999999", INT32_MAX},
         {"-99999999999999999999999999999999.9", INT32_MIN},
@@ -146,11 +147,16 @@ TEST(SpecialItemKindTest, MatchesWholeTokensIgnoringCase) {
         const char* path;
         ItemKind kind;
     } const cases[] = {
-        {"$$MYDOCUMENTS", ItemKind::MyDocuments}, {"$$MyDocuments", ItemKind::MyDocuments},
-        {"$$shutdown", ItemKind::Shutdown},       {"$$SHUTDOWN", ItemKind::Shutdown},
-        {"$$Reboot", ItemKind::Reboot},           {"$$REBOOTX", ItemKind::Ordinary},
-        {" $$REBOOT", ItemKind::Ordinary},        {"$$REBOO", ItemKind::Ordinary},
-        {"C:\\Windows\\notepad.exe", ItemKind::Ordinary}, {"", ItemKind::Ordinary},
+        {"$$MYDOCUMENTS", ItemKind::MyDocuments},
+        {"$$MyDocuments", ItemKind::MyDocuments},
+        {"$$shutdown", ItemKind::Shutdown},
+        {"$$SHUTDOWN", ItemKind::Shutdown},
+        {"$$Reboot", ItemKind::Reboot},
+        {"$$REBOOTX", ItemKind::Ordinary},
+        {" $$REBOOT", ItemKind::Ordinary},
+        {"$$REBOO", ItemKind::Ordinary},
+        {"C:\\Windows\\notepad.exe", ItemKind::Ordinary},
+        {"", ItemKind::Ordinary},
         {"Error", ItemKind::Ordinary},
     };
     for (const Case& c : cases) EXPECT_EQ(SpecialItemKind(c.path), c.kind) << c.path;
@@ -188,7 +194,8 @@ TEST(SkinIconPathTest, AppendsTheIconFileWithoutASeparator) {
               "C:\\Skins\\Blue\\reboot.ico");
     // No "SkinPath": the read default is used as it is, a name that is not found.
     EXPECT_EQ(SkinIconPath("NULL", ItemKind::Reboot).View(), "NULLreboot.ico");
-    EXPECT_EQ(SkinIconPath("C:\\Skins\\Blue", ItemKind::Reboot).View(), "C:\\Skins\\Bluereboot.ico");
+    EXPECT_EQ(SkinIconPath("C:\\Skins\\Blue", ItemKind::Reboot).View(),
+              "C:\\Skins\\Bluereboot.ico");
 }
 
 // ---- LoadItem ----
@@ -260,8 +267,8 @@ TEST_F(ItemRecordTest, SavesNameAndCommandLineByTheirRules) {
         {"C:\\Data\\Reports", "reports", "", std::nullopt, std::nullopt},
     };
     for (const SaveCase& c : cases) {
-        SCOPED_TRACE(std::string(c.itemPath) + " / [" + c.nameField + "] / [" +
-                     c.commandLineField + "]");
+        SCOPED_TRACE(std::string(c.itemPath) + " / [" + c.nameField + "] / [" + c.commandLineField +
+                     "]");
         g_profile.clear();
         Store("ItemName", "5", "\"old\"");
         Store("ItemCommandLine", "5", "\"old\"");
@@ -315,8 +322,8 @@ TEST_F(ItemRecordTest, LongValuesSurviveALoadAndSaveUnchanged) {
 // leaves them, and what another program stored meanwhile (nullopt: nothing).
 struct CloseCase {
     const char* what;
-    const char* nameField;         // nullptr: as shown
-    const char* commandLineField;  // nullptr: as shown
+    const char* nameField;                        // nullptr: as shown
+    const char* commandLineField;                 // nullptr: as shown
     std::optional<std::string> otherName;         // raw, quotes included; "-" removes
     std::optional<std::string> otherCommandLine;  // raw; "-" removes
     std::optional<std::string> storedName;        // raw after closing; nullopt: absent
@@ -410,11 +417,20 @@ TEST(ItemNumberInRangeTest, OnlyNumbersInsideSignedThirtyTwoBitsNameAnItem) {
         const char* text;
         bool inRange;
     } cases[] = {
-        {"7", true},           {"", true},          {"abc", true},  // read as 0
-        {"2147483647", true},  {"2147483648", false}, {"-2147483648", true},
-        {"-2147483649", false}, {"2147483647.9", true}, {"-2147483648.9", true},
-        {"99999999999999999999", false}, {"&H7FFFFFFF", true}, {"&H80000000", false},
-        {" \t2147483648", false}, {"12abc", true},
+        {"7", true},
+        {"", true},
+        {"abc", true},  // read as 0
+        {"2147483647", true},
+        {"2147483648", false},
+        {"-2147483648", true},
+        {"-2147483649", false},
+        {"2147483647.9", true},
+        {"-2147483648.9", true},
+        {"99999999999999999999", false},
+        {"&H7FFFFFFF", true},
+        {"&H80000000", false},
+        {" \t2147483648", false},
+        {"12abc", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ItemNumberInRange(c.text), c.inRange) << "text: [" << c.text << "]";

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 // The settings file as the profile functions leave it after their writes:
 // Wine writes the whole file again, one line per key, CRLF line ends.
 const char kInitial[] =
@@ -77,7 +76,8 @@ TEST_F(ItempropProgramTest, CloseBoxSavesLikeOk) {
     HWND window = tool.WaitForWindow();
     ASSERT_NE(window, nullptr);
     // The name back to the default name ("notepad", ignoring case) removes it.
-    SendMessageA(GetDlgItem(window, IdNameField), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("NotePad"));
+    SendMessageA(GetDlgItem(window, IdNameField), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("NotePad"));
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(tool.WaitForExit(), 0u);
     // The key goes; its section stays, empty.

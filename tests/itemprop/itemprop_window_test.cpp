@@ -56,9 +56,7 @@ protected:
         platform_->messageBox = RecordBox;
     }
 
-    void TearDown() override {
-        EndToolWindow();
-    }
+    void TearDown() override { EndToolWindow(); }
 
     void WriteSettings(const std::string& text) { WriteFileBytes(install.settingsPath, text); }
 
@@ -73,16 +71,22 @@ protected:
     // A value as the profile functions read it; nothing for an absent key.
     std::optional<std::string> Value(const char* section, const char* key) {
         char text[1024] = {};
-        GetPrivateProfileStringA(section, key, "\x01", text, sizeof text, install.settingsPath.c_str());
+        GetPrivateProfileStringA(section, key, "\x01", text, sizeof text,
+                                 install.settingsPath.c_str());
         if (std::string(text) == "\x01") return std::nullopt;
         return std::string(text);
     }
 
     std::string OrdinaryItem() {
-        return "[Window]\r\nSkinPath=\"" + skin + "\"\r\n"
-               "[ItemPath]\r\n7=\"" + target + "\"\r\n"
+        return "[Window]\r\nSkinPath=\"" + skin +
+               "\"\r\n"
+               "[ItemPath]\r\n7=\"" +
+               target +
+               "\"\r\n"
                "[ItemName]\r\n7=\"メモ\"\r\n"
-               "[ItemIcon]\r\n7=\"" + skin + "reboot.ico,0\"\r\n"
+               "[ItemIcon]\r\n7=\"" +
+               skin +
+               "reboot.ico,0\"\r\n"
                "[ItemCommandLine]\r\n7=\"/a b\"\r\n"
                "[ItemWorkingFolder]\r\n7=\"C:\\Work\"\r\n";
     }
@@ -123,7 +127,8 @@ TEST_F(ItempropWindowTest, BuildsTheWindowAndItsControlsInOrder) {
     HWND main = MainWindow();
     EXPECT_EQ(WindowTextOf(main), "プロパティ");
     // The system adds WS_CLIPSIBLINGS to every top-level window.
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(main, GWL_STYLE)) & 0xFFFF0000u & ~static_cast<DWORD>(WS_CLIPSIBLINGS),
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(main, GWL_STYLE)) & 0xFFFF0000u &
+                  ~static_cast<DWORD>(WS_CLIPSIBLINGS),
               static_cast<DWORD>(WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
     SIZE size = WindowSize(main);
     EXPECT_EQ(size.cx, 360);
@@ -173,7 +178,8 @@ TEST_F(ItempropWindowTest, FillsEveryControlForAnOrdinaryItem) {
 }
 
 TEST_F(ItempropWindowTest, SpecialItemShowsItsSkinIconAndGreysCommandLineAndFolder) {
-    WriteSettings("[Window]\r\nSkinPath=\"" + skin + "\"\r\n"
+    WriteSettings("[Window]\r\nSkinPath=\"" + skin +
+                  "\"\r\n"
                   "[ItemPath]\r\n7=\"$$shutdown\"\r\n"
                   "[ItemCommandLine]\r\n7=\"-s\"\r\n");
     Start();
@@ -184,8 +190,8 @@ TEST_F(ItempropWindowTest, SpecialItemShowsItsSkinIconAndGreysCommandLineAndFold
     const WORD disabled[] = {IdCommandLine,        IdWorkingFolder,    IdWorkingFolderChoose,
                              IdWorkingFolderClear, IdCommandLineGroup, IdWorkingFolderGroup};
     for (const ExpectedControl& row : kExpectedLayout) {
-        bool expectDisabled = std::find(std::begin(disabled), std::end(disabled), row.id) !=
-                              std::end(disabled);
+        bool expectDisabled =
+            std::find(std::begin(disabled), std::end(disabled), row.id) != std::end(disabled);
         EXPECT_EQ(IsWindowEnabled(Control(row.id)) == FALSE, expectDisabled) << RoleOf(row.id);
     }
     // Closing writes the command line back as it was read.
@@ -431,9 +437,10 @@ protected:
 
     // An ordinary item with the given "ItemIcon" (none when empty).
     void WriteItemWithIcon(const std::string& location, const std::string& itemPath = "") {
-        std::string text = "[Window]\r\nSkinPath=\"" + skin + "\"\r\n"
-                           "[ItemPath]\r\n7=\"" + (itemPath.empty() ? target : itemPath) +
-                           "\"\r\n";
+        std::string text = "[Window]\r\nSkinPath=\"" + skin +
+                           "\"\r\n"
+                           "[ItemPath]\r\n7=\"" +
+                           (itemPath.empty() ? target : itemPath) + "\"\r\n";
         if (!location.empty()) text += "[ItemIcon]\r\n7=\"" + location + "\"\r\n";
         WriteSettings(text);
     }
@@ -520,7 +527,8 @@ TEST_F(ItempropIconTest, ChosenPathsWithPlaceholders) {
         {R"(%windir%\explorer.exe)", 0, windows + R"(\explorer.exe,0)", false},
         {R"(%ProgramFiles%\Tool\tool.exe)", 1, R"(%ProgramFiles%\Tool\tool.exe,1)", true},
         // Not expanded: case differs, or not at the front.
-        {R"(%SYSTEMROOT%\system32\shell32.dll)", 2, R"(%SYSTEMROOT%\system32\shell32.dll,2)", false},
+        {R"(%SYSTEMROOT%\system32\shell32.dll)", 2, R"(%SYSTEMROOT%\system32\shell32.dll,2)",
+         false},
         {R"(C:\Data\%windir%\x.dll)", 4, R"(C:\Data\%windir%\x.dll,4)", false},
     };
     WriteItemWithIcon(star + ",0");
@@ -652,9 +660,7 @@ protected:
         WriteSettings(OrdinaryItem());
         platform_->pause = SkipStorePause;  // held throughout: the tries only cost time
     }
-    void TearDown() override {
-        ItempropWindowTest::TearDown();
-    }
+    void TearDown() override { ItempropWindowTest::TearDown(); }
     void ExpectOneBoxNaming(const char* outcome,
                             std::source_location caller = std::source_location::current()) {
         CallerTrace trace(caller);

@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(CopyFileA(StandInLauncherPath().c_str(), launcher_.c_str(), FALSE));
         for (const char* tool : {"setupinfo.exe", "restart.exe"}) layout_.InstallTool(tool);
-        WritePrivateProfileStringA("ItemPath", "1", "\"C:\\windows\\notepad.exe\"", layout_.settingsPath.c_str());
+        WritePrivateProfileStringA("ItemPath", "1", "\"C:\\windows\\notepad.exe\"",
+                                   layout_.settingsPath.c_str());
         WritePrivateProfileStringA("ItemPath", "2", "\"$$SHUTDOWN\"", layout_.settingsPath.c_str());
     }
     TempFolder temp_{"standin"};
@@ -31,7 +32,8 @@ TEST_F(StandInLauncher, WithParametersRecordsThemAndEnds) {
     ToolProcess process(launcher_, "\"" + launcher_ + "\" -a \"b c\"");
     EXPECT_EQ(process.WaitForExit(), 0u);
     std::string record = ReadFileBytes(record_);
-    EXPECT_NE(record.find("CommandLine=\"" + launcher_ + "\" -a \"b c\"\r\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("CommandLine=\"" + launcher_ + "\" -a \"b c\"\r\n"), std::string::npos)
+        << record;
     EXPECT_NE(record.find("Parameters=-a \"b c\"\r\n"), std::string::npos) << record;
     EXPECT_NE(record.find("UseShowWindow=0\r\n"), std::string::npos) << record;
 }
@@ -46,7 +48,8 @@ TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
     PostClick(window, IdStartSetup);
     // Tests run side by side: only the setupinfo of this install.
     const std::string setupinfo = layout_.toolsFolder + "setupinfo.exe";
-    HWND setup = WaitForTopWindow({.image = setupinfo.c_str(), .cls = "NORMAL0", .caption = "初期設定"});
+    HWND setup =
+        WaitForTopWindow({.image = setupinfo.c_str(), .cls = "NORMAL0", .caption = "初期設定"});
     ASSERT_NE(setup, nullptr);
     DWORD setupProcess = 0;
     GetWindowThreadProcessId(setup, &setupProcess);
@@ -63,10 +66,12 @@ TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
     EXPECT_EQ(WindowTextOf(GetDlgItem(setup, IdVersion)), "1.00");
     EXPECT_FALSE(IsWindowEnabled(window));  // waiting for the tool
     PostClick(setup, IdDone);               // 完了 ends it (nothing chosen)
-    std::string setupLine(
-        ToolCommandLine(layout_.toolsFolder + "setupinfo.exe", std::string("1.00") + SetupModeSuffix).View());
-    ASSERT_TRUE(WaitUntil([&] { return WindowTextOf(GetDlgItem(window, IdReport)).starts_with(setupLine); }))
-        << WindowTextOf(GetDlgItem(window, IdReport));
+    std::string setupLine(ToolCommandLine(layout_.toolsFolder + "setupinfo.exe",
+                                          std::string("1.00") + SetupModeSuffix)
+                              .View());
+    ASSERT_TRUE(WaitUntil([&] {
+        return WindowTextOf(GetDlgItem(window, IdReport)).starts_with(setupLine);
+    })) << WindowTextOf(GetDlgItem(window, IdReport));
     std::string report = WindowTextOf(GetDlgItem(window, IdReport));
     EXPECT_NE(report.find("終了コード 0"), std::string::npos) << report;
     EXPECT_NE(report.find("(変更なし)"), std::string::npos) << report;
@@ -74,9 +79,11 @@ TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
     // restart starts this install's Sidebin.exe again, hidden, with its text.
     DeleteFileA(record_.c_str());
     PostClick(window, IdStartRestart);
-    std::string restartLine(ToolCommandLine(layout_.toolsFolder + "restart.exe", "/restarted").View());
-    ASSERT_TRUE(WaitUntil([&] { return WindowTextOf(GetDlgItem(window, IdReport)).starts_with(restartLine); }))
-        << WindowTextOf(GetDlgItem(window, IdReport));
+    std::string restartLine(
+        ToolCommandLine(layout_.toolsFolder + "restart.exe", "/restarted").View());
+    ASSERT_TRUE(WaitUntil([&] {
+        return WindowTextOf(GetDlgItem(window, IdReport)).starts_with(restartLine);
+    })) << WindowTextOf(GetDlgItem(window, IdReport));
     ASSERT_TRUE(WaitUntil([&] { return FileExists(record_); }));
     std::string record = ReadFileBytes(record_);
     EXPECT_NE(record.find("Parameters=/restarted\r\n"), std::string::npos) << record;

@@ -49,7 +49,8 @@ TEST_F(SetupinfoPickerTest, FolderChosenInThePickerIsStoredAndDoneEnds) {
     ASSERT_TRUE(ChooseInFolderBrowser(picker_, chosen_));
 
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(GetDlgItem(main_, IdDone)) != FALSE; }));
-    EXPECT_EQ(ReadSetting(layout_.settingsPath, "Filer", "RootFolder"), chosen + "\\");  // written at once
+    EXPECT_EQ(ReadSetting(layout_.settingsPath, "Filer", "RootFolder"),
+              chosen + "\\");  // written at once
     EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdRootFolder)), chosen + "\\");
     EXPECT_TRUE(IsWindowEnabled(main_));
 

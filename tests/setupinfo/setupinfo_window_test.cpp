@@ -18,7 +18,6 @@
 
 namespace {
 
-
 std::string ReadRootFolder(const std::string& settingsPath) {
     char value[512] = {};
     GetPrivateProfileStringA("Filer", "RootFolder", "(absent)", value, sizeof value,
@@ -39,19 +38,15 @@ protected:
         StartToolWindow(SetupinfoWindow());
         ASSERT_NE(MainWindow(), nullptr);
     }
-    void SetUp() override {
-        ScriptDialogs(platform_);
-    }
-    void TearDown() override {
-        EndToolWindow();
-    }
+    void SetUp() override { ScriptDialogs(platform_); }
+    void TearDown() override { EndToolWindow(); }
     TempFolder temp_{"setupinfo"};
     InstallLayout layout_{temp_.Path()};
 };
 
-constexpr WORD kEveryControl[] = {IdRootFolder, IdChoose,    IdOk,          IdFolderGroup,
-                                  IdDone,       IdProgramIcon, IdCopyright, IdVersion,
-                                  IdStandbyHint, IdCallUpHint, IdWebAddress};
+constexpr WORD kEveryControl[] = {IdRootFolder,  IdChoose,      IdOk,        IdFolderGroup,
+                                  IdDone,        IdProgramIcon, IdCopyright, IdVersion,
+                                  IdStandbyHint, IdCallUpHint,  IdWebAddress};
 
 TEST_F(SetupinfoWindowTest, SetupModeShowsEverythingButOk) {
     Start(" 1.00F");
@@ -162,7 +157,8 @@ TEST_F(SetupinfoWindowTest, ShowsTheProgramIconAndReleasesItOnClosing) {
     Start(" 1.00");
     HICON icon = SetupinfoIcon();
     ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(Control(IdProgramIcon), STM_GETICON, 0, 0)), icon);
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(Control(IdProgramIcon), STM_GETICON, 0, 0)),
+              icon);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon, &info));
     BITMAP bitmap{};

@@ -13,7 +13,8 @@ struct NamedControl {
     const char* name;
 };
 
-#define SIDEBIN_NAMED(id) NamedControl{id, #id}
+#define SIDEBIN_NAMED(id) \
+    NamedControl { id, #id }
 
 // "Name (number)"; the bare number for a control the table does not hold.
 inline std::string NameOfControl(std::span<const NamedControl> names, WORD id) {
