@@ -63,7 +63,7 @@ SetupinfoState g_tool;
 
 // ---- handlers ----
 
-void OnFolderChosen(PathText& picked) {
+void StoreRootFolder(PathText& picked) {
     RootFolderText folder = RootFolderFromPicked(picked);
     if (folder.Empty()) return;
     g_tool.settings.SetSection(section::Filer);
@@ -76,14 +76,14 @@ void OnFolderChosen(PathText& picked) {
     EnableWindow(Control(IdDone), TRUE);
 }
 
-constexpr FolderPickerSteps kPicker{
+constexpr FolderPickerSteps kFolderPicker{
     .title = "初期表示フォルダを選択",
     .disableOwner = true,
-    .onOk = OnFolderChosen,
+    .onOk = StoreRootFolder,
     .afterRelease = nullptr,
 };
 
-void ChooseFolder() { BrowseForFolder(MainWindow(), kPicker); }
+void ChooseFolder() { BrowseForFolder(MainWindow(), kFolderPicker); }
 
 // ---- load and close ----
 
@@ -94,9 +94,10 @@ void ShowProgramIcon(HICON icon) {
 }
 
 bool Load() {
-    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(MainWindow(), GWL_HINSTANCE));
-    g_tool.icon.Reset(static_cast<HICON>(
-        LoadImageA(instance, MAKEINTRESOURCEA(SETUPINFO_ICON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    StartAfresh(g_tool);
+    g_tool.icon.Reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
+                                                    MAKEINTRESOURCEA(SETUPINFO_ICON), IMAGE_ICON,
+                                                    0, 0, LR_DEFAULTSIZE)));
     ShowProgramIcon(g_tool.icon.Get());
 
     LocateSettingsFile(g_tool.settings);
@@ -124,7 +125,7 @@ void Close() {
 
 // ---- window ----
 
-constexpr ToolWindowSpec kSpec{
+constexpr ToolWindowSpec kWindow{
     .caption = "Sidebin",  // replaced by the load routine
     .exStyle = 0,
     .style = WS_VISIBLE | WS_CAPTION,  // no system menu: no close box
@@ -139,5 +140,5 @@ constexpr ToolWindowSpec kSpec{
 
 }  // namespace
 
-const ToolWindowSpec& SetupinfoWindow() { return kSpec; }
+const ToolWindowSpec& SetupinfoWindow() { return kWindow; }
 HICON SetupinfoIcon() { return g_tool.icon.Get(); }
