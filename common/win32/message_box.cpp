@@ -6,8 +6,7 @@
 
 namespace {
 void ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
-    auto messageBox = PlatformOverrides().messageBox ? PlatformOverrides().messageBox : MessageBoxA;
-    messageBox(owner, text, caption, type);
+    PlatformCall(&PlatformCalls::messageBox, MessageBoxA)(owner, text, caption, type);
 }
 
 void ShowCaptionedBox(HWND owner, const char* text, UINT icon) {
