@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace additem_ids;
+
 // ---- layout ----
 
 constexpr ControlSpec kLayout[] = {

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace fileropt_ids;
+
 // ---- layout ----
 
 // Plain push buttons: no default button, no tab stops.

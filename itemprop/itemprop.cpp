@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace itemprop_ids;
+
 // ---- layout ----
 
 constexpr ControlSpec kLayout[] = {

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace setupinfo_ids;
+
 // ---- layout ----
 
 constexpr ControlSpec kLayout[] = {

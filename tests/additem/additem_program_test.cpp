@@ -15,6 +15,8 @@
 #include "common/launcher_contract.h"
 #include "tests/support/win_support.h"
 
+using namespace additem_ids;
+
 namespace {
 
 const std::string kFixture =

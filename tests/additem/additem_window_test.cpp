@@ -15,6 +15,8 @@
 #include "tests/support/additem_roles.h"
 #include "tests/support/win_support.h"
 
+using namespace additem_ids;
+
 namespace {
 
 // A settings file as the profile functions write it (Wine rewrites the whole

@@ -19,6 +19,8 @@
 #include "tests/support/fileropt_roles.h"
 #include "tests/support/win_support.h"
 
+using namespace fileropt_ids;
+
 namespace {
 
 constexpr char kAbsent[] = "<absent>";

@@ -12,6 +12,8 @@
 #include "itemprop/itemprop_ids.h"
 #include "tests/support/win_support.h"
 
+using namespace itemprop_ids;
+
 namespace {
 
 

@@ -18,6 +18,8 @@
 #include "tests/support/itemprop_roles.h"
 #include "tests/support/win_support.h"
 
+using namespace itemprop_ids;
+
 namespace {
 
 using namespace icon_test;

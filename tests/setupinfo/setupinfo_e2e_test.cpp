@@ -13,6 +13,8 @@
 #include "setupinfo/setupinfo_ids.h"
 #include "tests/support/win_support.h"
 
+using namespace setupinfo_ids;
+
 namespace {
 
 // setupinfo started in setup mode in a fresh install, its picker open.

@@ -15,6 +15,8 @@
 #include "tests/support/setupinfo_roles.h"
 #include "tests/support/win_support.h"
 
+using namespace setupinfo_ids;
+
 namespace {
 
 // What the scripted picker answers and what it saw when it was called.
