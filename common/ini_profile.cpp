@@ -470,7 +470,7 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     return ini::ReplaceWhole(file, changed);
 }
 
-constexpr ProfileBackend kOwn{Read, Write, ini::Pause};
+constexpr ProfileBackend kOwn{Read, Write, PlatformPause};
 
 }  // namespace
 

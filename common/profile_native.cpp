@@ -38,6 +38,6 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
     return ok;
 }
 
-void Pause(unsigned milliseconds) { usleep(milliseconds * 1000u); }
-
 }  // namespace ini
+
+void PlatformPause(unsigned milliseconds) { usleep(milliseconds * 1000u); }

@@ -51,22 +51,17 @@ struct LoadedItem {
 // caller must not show it or save over it.
 LoadedItem LoadItem(SettingsFile& settings, std::int32_t number);
 
-// Writes "ItemName" (removed when the field equals the default display name,
-// ignoring case) and "ItemCommandLine" (removed when empty). False when the
-// file did not take them (the store holds the fault).
-bool SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
-              std::string_view nameField, std::string_view commandLineField);
-
 // What closing could not save of what the user changed.
 struct ItemSaveLoss {
     bool name = false;
     bool commandLine = false;
 };
 
-// Closing: SaveItem's rules for each value, but a value the user left as it
-// was shown is written only while the file still holds what LoadItem read
-// (MayWriteBack), so closing never puts an old copy over another program's
-// change. After a fault nothing more is written.
+// Closing writes "ItemName" (removed when the field equals the default
+// display name, ignoring case) and "ItemCommandLine" (removed when empty),
+// but a value the user left as it was shown only while the file still holds
+// what LoadItem read (MayWriteBack), so closing never puts an old copy over
+// another program's change. After a fault nothing more is written.
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
                              const LoadedItem& atStart, std::string_view nameField,
                              std::string_view commandLineField);

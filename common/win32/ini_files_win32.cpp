@@ -22,6 +22,4 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
     return ok;
 }
 
-void Pause(unsigned milliseconds) { Sleep(milliseconds); }
-
 }  // namespace ini

@@ -27,9 +27,9 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     return !value && (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND);
 }
 
-void Pause(unsigned milliseconds) { Sleep(milliseconds); }
-
-constexpr ProfileBackend kWin32Profile{Read, Write, Pause};
+constexpr ProfileBackend kWin32Profile{Read, Write, PlatformPause};
 }  // namespace
 
 const ProfileBackend& PlatformProfile() { return kWin32Profile; }
+
+void PlatformPause(unsigned milliseconds) { Sleep(milliseconds); }
