@@ -95,6 +95,16 @@ function(sidebin_program name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SIDEBIN_DIST}/tools)
 endfunction()
 
+# sidebin_test_paths(OUT NAME=folder ...): the environment entries
+# SIDEBIN_PATH_NAME=folder of a test (see sidebin_test's PATHS).
+function(sidebin_test_paths out)
+    set(entries)
+    foreach(pair ${ARGN})
+        list(APPEND entries "SIDEBIN_PATH_${pair}")
+    endforeach()
+    set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+
 # A GoogleTest program. WINDOWS_ONLY tests need the Win32 API (they run under
 # Wine); the others run in both builds. Every test program links the test
 # support (tests/support: files, temporary folders, how failures print
@@ -102,8 +112,14 @@ endfunction()
 # program as n tests (name_1 .. name_n), each running every n-th of its cases
 # through GoogleTest's sharding, so that ctest -j runs slow end-to-end cases
 # side by side; every case runs in exactly one of them.
+#
+# PATHS NAME=folder ... hands a Windows test the build's folders it reads, as
+# the variables SIDEBIN_PATH_NAME (tests/support/win_support.h, BuildFolder);
+# every Windows test gets SIDEBIN_PATH_DIST, where the programs are left. On
+# Windows they are Windows paths as they stand; under Wine, cmake/wine-run
+# turns them into the paths Wine gives those folders.
 function(sidebin_test name)
-    cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT;SHARDS" "SOURCES;LIBS;DEPENDS" ${ARGN})
+    cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT;SHARDS" "SOURCES;LIBS;DEPENDS;PATHS" ${ARGN})
     if(A_WINDOWS_ONLY AND NOT WIN32)
         return()
     endif()
@@ -122,16 +138,20 @@ function(sidebin_test name)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
+    set(paths)
+    if(WIN32)
+        sidebin_test_paths(paths DIST=${SIDEBIN_DIST} ${A_PATHS})
+    endif()
     if(NOT A_SHARDS)
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${paths}")
         return()
     endif()
     foreach(shard RANGE 1 ${A_SHARDS})
         math(EXPR index "${shard} - 1")
         add_test(NAME ${name}_${shard} COMMAND ${name})
         set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT ${A_TIMEOUT}
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index};${paths}")
     endforeach()
 endfunction()
 

@@ -3,9 +3,13 @@
 #include "common/bounded_text.h"
 #include "common/settings_file.h"
 #include "common/win32/platform_calls.h"
+#include "common/win32/tool_window.h"
 
 namespace {
 void ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
+    // At session end a box would only hold the end up until Windows ends the
+    // process; what it would tell is lost either way.
+    if (SessionEnded()) return;
     PlatformCall(&PlatformCalls::messageBox, MessageBoxA)(owner, text, caption, type);
 }
 

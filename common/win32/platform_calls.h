@@ -1,7 +1,8 @@
 #pragma once
 // The platform calls that in-process tests answer in place of the system:
 // the modal dialogs (which a test cannot click through from the same thread),
-// the message box (which blocks its thread until answered), and the two facts
+// the message box (which blocks its thread until answered), the profile
+// functions (to leave out what Windows does not promise), and the two facts
 // of the process a tool starts from, its command line and its own module
 // path. An entry left null is the real call: the programs never set one, and
 // nothing in the environment switches them; a test sets entries through
@@ -24,6 +25,12 @@ struct PlatformCalls {
     LPSTR(WINAPI* commandLine)() = nullptr;
     DWORD(WINAPI* moduleFileName)(HMODULE module, LPSTR path, DWORD capacity) = nullptr;
     int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
+    // The profile functions, so that a test can make them behave as Windows
+    // may: leave no last error behind, for one.
+    DWORD(WINAPI* getPrivateProfileString)(LPCSTR section, LPCSTR key, LPCSTR fallback,
+                                           LPSTR out, DWORD size, LPCSTR file) = nullptr;
+    BOOL(WINAPI* writePrivateProfileString)(LPCSTR section, LPCSTR key, LPCSTR value,
+                                            LPCSTR file) = nullptr;
 };
 
 // The entries in force.

@@ -11,6 +11,7 @@ struct ShellState {
     UniqueGdiObject brush;
     bool closed = false;
     bool gaveUp = false;  // the load routine could not go on
+    bool sessionEnded = false;
 };
 ShellState g_shell;
 
@@ -39,6 +40,16 @@ void RouteCommand(WPARAM wParam) {
     }
 }
 
+// Once WM_ENDSESSION has returned, Windows may end the process at any
+// moment without WM_DESTROY, so the close routine runs here, before the
+// return. The window is left as it is: the quit message ends the loop if the
+// process lives that long.
+void EndSession(bool ending) {
+    if (!ending) return;  // another program cancelled the end
+    g_shell.sessionEnded = true;
+    CloseTool();
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
@@ -59,6 +70,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_DESTROY:
         CloseTool();
+        return 0;
+    case WM_QUERYENDSESSION:
+        // The tools ask nothing: what closing saves, the session end saves.
+        return TRUE;
+    case WM_ENDSESSION:
+        EndSession(wParam != FALSE);
         return 0;
     case WM_DROPFILES:
         if (g_shell.spec->dropFiles) {
@@ -140,6 +157,7 @@ HWND MainWindow() { return g_shell.main; }
 HWND Control(WORD id) { return GetDlgItem(g_shell.main, id); }
 HFONT UiFont() { return static_cast<HFONT>(g_shell.font.Get()); }
 bool ToolClosed() { return g_shell.closed; }
+bool SessionEnded() { return g_shell.sessionEnded; }
 
 void SetControlText(WORD id, const char* text) { SetWindowTextA(Control(id), text); }
 

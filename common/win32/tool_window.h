@@ -61,14 +61,18 @@ void RunMessageLoop();
 
 // The close routine: the tool's closing steps, then the UI font and the
 // background brush are deleted and the quit message posted. It runs once per
-// run whichever way the tool ends (an ending button, or WM_DESTROY after the
-// window was closed); a second call does nothing.
+// run whichever way the tool ends (an ending button, WM_DESTROY after the
+// window was closed, or WM_ENDSESSION when the user's session ends); a second
+// call does nothing.
 void CloseTool();
 
 HWND MainWindow();
 HWND Control(WORD id);
 HFONT UiFont();
 bool ToolClosed();
+// The session is ending (WM_ENDSESSION came): nobody is left to answer a
+// message box, so none is shown.
+bool SessionEnded();
 
 // For in-process tests: destroys a window left by a button close, releases
 // what the run still holds and unregisters the classes, so that the next

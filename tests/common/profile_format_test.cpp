@@ -17,6 +17,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/support/win_support.h"
 #endif
 
 namespace {
@@ -29,7 +31,9 @@ struct ReadCase {
     const char* fallback;
     std::string want;
     std::size_t size = 512;
-    bool wineDiffers = false;  // a known fault of Wine's functions, see the case
+    // A known fault of Wine's functions (see the case): checked against the
+    // real function on Windows only.
+    bool wineDiffers = false;
 };
 
 #ifdef _WIN32
@@ -51,7 +55,7 @@ void CheckReads(const std::initializer_list<ReadCase>& cases) {
                   Printable(c.want))
             << c.what << ": " << Printable(c.file);
 #ifdef _WIN32
-        if (!c.wineDiffers) {
+        if (!c.wineDiffers || !RunningUnderWine()) {  // todo_wine where it differs
             EXPECT_EQ(Printable(RealRead(c)), Printable(c.want))
                 << "real function, " << c.what << ": " << Printable(c.file);
         }

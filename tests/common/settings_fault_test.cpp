@@ -284,6 +284,64 @@ TEST_F(FaultOnDisk, PlatformBackendTakesAFileHeldWithoutSharingForAFault) {
     EXPECT_FALSE(store.Faulted());
 }
 
+// Windows documents no last error for the profile functions. Through
+// profile functions that leave none, a held file must still be told from a
+// missing file, folder or key.
+TEST_F(FaultOnDisk, HeldFileIsToldWithoutTheProfileFunctionsLastError) {
+    ScopedPlatformCalls calls;
+    ProfileLeavingNoError(calls);
+    ProfileBackend quick = PlatformProfile();
+    quick.pause = nullptr;  // the bound is counted, not waited
+    const std::string inMissingFolder = folder_.Path() + "gone\\Sidebin.ini";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool held;
+        const char* key;
+        const char* read;  // what ReadValue gives
+        SettingsFault readFault;
+        bool removed;  // WriteValue(key, nullptr)
+        SettingsFault writeFault;
+    };
+    const Case cases[] = {
+        {"held", path_, true, "RootFolder", "none", SettingsFault::Read, false,
+         SettingsFault::Write},
+        {"held, absent key", path_, true, "Other", "none", SettingsFault::Read, false,
+         SettingsFault::Write},
+        {"free, absent key", path_, false, "Other", "none", SettingsFault::None, true,
+         SettingsFault::None},
+        {"free, present key", path_, false, "RootFolder", "C:\\Data\\", SettingsFault::None,
+         true, SettingsFault::None},
+        {"missing file", folder_.Path() + "none.ini", false, "RootFolder", "none",
+         SettingsFault::None, true, SettingsFault::None},
+        {"missing folder", inMissingFolder, false, "RootFolder", "none", SettingsFault::None,
+         true, SettingsFault::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(path_, "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n");
+        const std::string bytes = ReadFileBytes(path_);
+        FileHold held(path_);
+        if (!c.held) held.Release();
+        ASSERT_EQ(held.Held(), c.held);
+        SettingsFile store(quick);
+        store.UseFile(c.file);
+        store.SetSection("Filer");
+        EXPECT_EQ(store.ReadValue(c.key, "none"), c.read);
+        EXPECT_EQ(store.Fault(), c.readFault);
+        store.ClearFault();
+        EXPECT_EQ(store.ReadStored(c.key).has_value(), c.readFault == SettingsFault::None);
+        store.ClearFault();
+        EXPECT_EQ(store.WriteValue(c.key, nullptr), c.removed);
+        EXPECT_EQ(store.Fault(), c.writeFault);
+        held.Release();
+        if (c.held) {
+            EXPECT_EQ(ReadFileBytes(path_), bytes) << "a held file is left as it was";
+        }
+        EXPECT_FALSE(FileExists(inMissingFolder)) << "removing creates nothing";
+    }
+}
+
 // Wine's reader, cutting a double-byte value at 511 bytes, leaves the byte
 // before the terminator as the previous read left it.
 TEST_F(FaultOnDisk, PlatformReadOfACutValueKeepsNothingOfTheReadBefore) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/win32/message_box.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -118,6 +119,58 @@ TEST_F(ToolWindowTest, CloseBoxDestroysAndClosesOnce) {
     EXPECT_FALSE(IsWindow(MainWindow()));
     EXPECT_TRUE(QuitPosted());
     EXPECT_EQ(g_events, std::vector<std::string>{"close"});
+}
+
+// Windows ends a session with WM_QUERYENDSESSION to every top-level window,
+// then WM_ENDSESSION; once that returns, the process may be ended without
+// WM_DESTROY. So the close routine runs within WM_ENDSESSION, once.
+TEST_F(ToolWindowTest, SessionEndClosesOnceWithinEndSession) {
+    g_events.clear();
+    EXPECT_EQ(SendMessageA(MainWindow(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_FALSE(SessionEnded());
+    SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(g_events, std::vector<std::string>{"close"});
+    EXPECT_TRUE(SessionEnded());
+    EXPECT_TRUE(QuitPosted());
+    // Whatever still reaches the window does not close again.
+    SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, 0);
+    Click(IdOk);
+    SendMessageA(MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_events, std::vector<std::string>{"close"});
+}
+
+// WM_ENDSESSION with FALSE: another program refused the end, the session
+// goes on and so does the tool.
+TEST_F(ToolWindowTest, CancelledSessionEndChangesNothing) {
+    g_events.clear();
+    EXPECT_EQ(SendMessageA(MainWindow(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageA(MainWindow(), WM_ENDSESSION, FALSE, 0);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_FALSE(ToolClosed());
+    EXPECT_FALSE(SessionEnded());
+    EXPECT_FALSE(QuitPosted());
+    Click(IdOk);
+    EXPECT_EQ(g_events, std::vector<std::string>{"close"});
+}
+
+int g_boxCount = 0;
+int WINAPI CountBox(HWND, LPCSTR, LPCSTR, UINT) {
+    ++g_boxCount;
+    return IDOK;
+}
+
+// Nobody can answer a box once the session ends: it would only hold the end.
+TEST_F(ToolWindowTest, NoBoxAfterSessionEnd) {
+    ScopedPlatformCalls calls;
+    calls->messageBox = CountBox;
+    g_boxCount = 0;
+    ShowNotice(MainWindow(), "before");
+    EXPECT_EQ(g_boxCount, 1);
+    SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, 0);
+    ShowNotice(MainWindow(), "after");
+    ShowPlainBox(nullptr, "after");
+    EXPECT_EQ(g_boxCount, 1);
 }
 
 // A tool that could not read what it shows gives up in its load routine:

@@ -206,6 +206,34 @@ TEST_F(FileroptWindowTest, NoSettingsFileShowsNothingAndStoresAnEmptyFolder) {
     EXPECT_NE(ReadFileBytes(install_.settingsPath).find("RootFolder=\"\""), std::string::npos);
 }
 
+// A held file would show an empty folder and list, and closing would store
+// the empty folder over the real one: the tool ends before it shows, also
+// when the profile functions leave no last error behind (Windows may not).
+std::vector<std::string> g_boxes;
+int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+    g_boxes.push_back(text);
+    return IDOK;
+}
+
+TEST_F(FileroptWindowTest, AHeldFileEndsTheToolBeforeItShows) {
+    WriteFileBytes(install_.settingsPath, kTwoEntries);
+    const std::string bytes = ReadFileBytes(install_.settingsPath);
+    g_boxes.clear();
+    platform_->messageBox = RecordBox;
+    ProfileLeavingNoError(platform_);
+    FileHold held(install_.settingsPath);
+    ASSERT_TRUE(held.Held());
+    std::string module = install_.toolsFolder + "fileropt.exe";
+    FakeProcess(platform_, "\"" + module + "\"", module);
+    EXPECT_EQ(StartToolWindow(FileroptWindow()), nullptr);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(QuitPosted());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("何も変更せずに"), std::string::npos) << g_boxes[0];
+    held.Release();
+    EXPECT_EQ(ReadFileBytes(install_.settingsPath), bytes);
+}
+
 TEST_F(FileroptWindowTest, ChangeShowsThePickedFolderEndingInABackslash) {
     std::string data = temp_.Path() + "Data";
     MakeFolders(data);

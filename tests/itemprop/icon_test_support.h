@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/win_support.h"
+
 namespace icon_test {
 
 // Colours of the fixtures, as the build makes them (0xRRGGBB).
@@ -20,15 +22,7 @@ constexpr long kStar = 0xC0C000;
 constexpr long kShutdown = 0xC000C0;
 constexpr long kNoIcon = -1;
 
-inline std::string FixturePath(const char* name) {
-    // Wine maps the Unix root to drive Z:.
-    std::string path = "Z:" ICON_FIXTURES_DIR "/";
-    path += name;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
+inline std::string FixturePath(const char* name) { return BuildFolder("ICON_FIXTURES") + name; }
 
 inline std::wstring Wide(const std::string& text) {
     std::wstring wide(text.size() + 1, L'\0');

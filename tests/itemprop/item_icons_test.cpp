@@ -194,6 +194,9 @@ TEST_F(ItemIconsTest, ChooserThatFillsTheWholeBuffer) {
 
 TEST_F(ItemIconsTest, RealChooserIsTakenFromShell32) {
     // Wine's PickIconDlg returns at once without a choice.
+    // Windows' opens its dialog and waits for a user: the chooser is checked
+    // by hand there (docs/windows.md).
+    if (!RunningUnderWine()) GTEST_SKIP() << "Windows' PickIconDlg waits for a user";
     HMODULE shell = LoadLibraryA("Shell32");
     ASSERT_NE(GetProcAddress(shell, MAKEINTRESOURCEA(62)), nullptr);
     FreeLibrary(shell);

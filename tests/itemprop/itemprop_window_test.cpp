@@ -24,14 +24,8 @@ namespace {
 
 using namespace icon_test;
 
-// The skin icons the build makes, as a Windows path.
-std::string SkinSource() {
-    std::string path = "Z:" ITEMPROP_SKIN_DIR "/";
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path;
-}
+// The skin icons the build makes.
+std::string SkinSource() { return BuildFolder("SKIN"); }
 
 // ---- scripted dialogs ----
 struct PickerCall {
@@ -369,6 +363,27 @@ TEST_F(ItempropWindowTest, OkAndCloseBoxGiveTheSameFile) {
     EXPECT_EQ(Value("ItemCommandLine", "7"), std::nullopt);
 }
 
+// The end of the session saves what OK saves, once, within WM_ENDSESSION:
+// after that Windows may end the process without WM_DESTROY.
+TEST_F(ItempropWindowTest, SessionEndSavesWhatOkSavesOnce) {
+    WriteSettings(OrdinaryItem());
+    Start();
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    SetWindowTextA(Control(IdCommandLine), "/c");
+    EXPECT_EQ(SendMessageA(MainWindow(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(Value("ItemName", "7"), "メモ") << "asking saves nothing yet";
+    SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_EQ(Value("ItemName", "7"), "新しい名前");
+    EXPECT_EQ(Value("ItemCommandLine", "7"), "/c");
+    // The process may live on a moment: nothing that still arrives saves again.
+    WritePrivateProfileStringA("ItemName", "7", "\"later\"", install.settingsPath.c_str());
+    Click(IdOk);
+    DestroyWindow(MainWindow());
+    EXPECT_EQ(Value("ItemName", "7"), "later");
+    EXPECT_TRUE(g_boxes.empty());
+}
+
 TEST_F(ItempropWindowTest, OkThenDestroyingTheWindowSavesOnce) {
     WriteSettings(OrdinaryItem());
     Start();
@@ -589,6 +604,9 @@ TEST_F(ItempropIconTest, ChooserThatFillsTheWholeBuffer) {
 
 TEST_F(ItempropIconTest, RealChooserChangesNothing) {
     // Wine's PickIconDlg returns at once without a choice.
+    // Windows' opens its dialog and waits for a user: the chooser is checked
+    // by hand there (docs/windows.md).
+    if (!RunningUnderWine()) GTEST_SKIP() << "Windows' PickIconDlg waits for a user";
     platform_->pickIcon = nullptr;
     WriteItemWithIcon(library + ",1");
     Start();
@@ -666,18 +684,25 @@ protected:
 
 // Defaults in place of the item would be saved over it on closing: the tool
 // does not open on a file it cannot read.
+// So it is with profile functions that leave no last error, as Windows may.
 TEST_F(ItempropHeldFileTest, AnUnreadableFileEndsTheToolBeforeItShows) {
     const std::string bytes = ReadFileBytes(install.settingsPath);
-    FileHold held(install.settingsPath);
-    ASSERT_TRUE(held.Held());
-    std::string exe = install.toolsFolder + "itemprop.exe";
-    FakeProcess(platform_, "\"" + exe + "\" 7", exe);
-    EXPECT_EQ(StartToolWindow(ItempropWindow()), nullptr);
-    EXPECT_TRUE(ToolClosed());
-    EXPECT_TRUE(QuitPosted());
-    ExpectOneBoxNaming("何も変更せずに");
-    held.Release();
-    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+    for (bool lastErrorLeft : {true, false}) {
+        SCOPED_TRACE(lastErrorLeft ? "Wine's last error" : "no last error");
+        ScopedPlatformCalls calls;
+        if (!lastErrorLeft) ProfileLeavingNoError(calls);
+        FileHold held(install.settingsPath);
+        ASSERT_TRUE(held.Held());
+        std::string exe = install.toolsFolder + "itemprop.exe";
+        FakeProcess(platform_, "\"" + exe + "\" 7", exe);
+        EXPECT_EQ(StartToolWindow(ItempropWindow()), nullptr);
+        EXPECT_TRUE(ToolClosed());
+        EXPECT_TRUE(QuitPosted());
+        ExpectOneBoxNaming("何も変更せずに");
+        held.Release();
+        EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+        EndToolWindow();
+    }
 }
 
 // The window shows only what the file took: every failed write is told and
@@ -712,6 +737,21 @@ TEST_F(ItempropHeldFileTest, WritesTheFileRefusesLeaveTheControlsAsTheFileHolds)
     SetWindowTextA(Control(IdNameField), "新しい名前");
     Click(IdOk);
     ExpectOneBoxNaming("表示名は保存されていません。");
+    held.Release();
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+}
+
+// A file held at session end is tried as long as at closing, then given up
+// without a box: nobody is left to answer it, and it would only hold the end.
+TEST_F(ItempropHeldFileTest, SessionEndOnAHeldFileShowsNoBox) {
+    Start();
+    const std::string bytes = ReadFileBytes(install.settingsPath);
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    FileHold held(install.settingsPath);
+    ASSERT_TRUE(held.Held());
+    SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(g_boxes.empty());
     held.Release();
     EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
 }

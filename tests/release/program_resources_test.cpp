@@ -25,6 +25,10 @@ struct Program {
     const char* description;  // the tool's role, as its properties page shows it
     bool manifest;            // carries the common controls 6 manifest
     bool icon;                // carries the icon group 101
+    // The requestedExecutionLevel its manifest declares; none: it declares
+    // none, and Windows virtualises its writes under C:\Program Files as it
+    // does the launcher's.
+    const char* executionLevel;
     // What it imports, so what is loaded when it starts: what its window
     // needs and nothing more. Dialogs, COM and drops are loaded on first use;
     // msvcrt is the C run time every mingw program imports.
@@ -42,18 +46,19 @@ std::vector<std::string> With(std::vector<std::string> dlls, const char* more) {
 const Program kPrograms[] = {
     // The item icon comes from the shell when the window opens.
     {.file = "itemprop.exe", .description = "Sidebin item property editor", .manifest = false,
-     .icon = false, .startupDlls = With(kWindowDlls, "shell32.dll")},
+     .icon = false, .executionLevel = nullptr, .startupDlls = With(kWindowDlls, "shell32.dll")},
     // The manifest's version 6 controls.
     {.file = "additem.exe", .description = "Sidebin new item wizard", .manifest = true,
-     .icon = false, .startupDlls = With(kWindowDlls, "comctl32.dll")},
+     .icon = false, .executionLevel = nullptr, .startupDlls = With(kWindowDlls, "comctl32.dll")},
     // The list view.
     {.file = "fileropt.exe", .description = "Sidebin filer options editor", .manifest = false,
-     .icon = false, .startupDlls = With(kWindowDlls, "comctl32.dll")},
+     .icon = false, .executionLevel = nullptr, .startupDlls = With(kWindowDlls, "comctl32.dll")},
+    // "setup" in its name: installer detection would ask for elevation.
     {.file = "setupinfo.exe", .description = "Sidebin setup and version window", .manifest = true,
-     .icon = true, .startupDlls = With(kWindowDlls, "comctl32.dll")},
+     .icon = true, .executionLevel = "asInvoker", .startupDlls = With(kWindowDlls, "comctl32.dll")},
     // A console program: no window, and ShellExecuteA is its job.
     {.file = "restart.exe", .description = "Sidebin restarter", .manifest = true, .icon = false,
-     .startupDlls = {"kernel32.dll", "msvcrt.dll", "shell32.dll"}},
+     .executionLevel = nullptr, .startupDlls = {"kernel32.dll", "msvcrt.dll", "shell32.dll"}},
 };
 
 std::string ProgramPath(const Program& p) { return DistToolsFolder() + p.file; }
@@ -61,9 +66,7 @@ std::string ProgramPath(const Program& p) { return DistToolsFolder() + p.file; }
 // The one version, read from the source tree at run time, so that a program
 // left over from an older version fails here.
 std::string SourceVersion() {
-    std::string path = "Z:" SIDEBIN_SOURCE_DIR "/VERSION";
-    std::replace(path.begin(), path.end(), '/', '\\');
-    std::string text = ReadFileBytes(path);
+    std::string text = ReadFileBytes(BuildFolder("SOURCE") + "VERSION");
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
     return text;
 }
@@ -258,6 +261,31 @@ TEST_P(ProgramTest, ManifestAsksForCommonControlsSixOnlyWhereWanted) {
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
     EXPECT_NE(manifest.find("processorArchitecture=\"x86\""), std::string::npos);
     EXPECT_NE(manifest.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos);
+}
+
+// Installer detection asks for administrator rights before a 32-bit
+// program starts whose name holds "setup", "install" or "update" and whose
+// manifest declares no execution level; a declared level turns it off.
+TEST_P(ProgramTest, DeclaresItsExecutionLevelOnlyWhereWanted) {
+    const Program& p = GetParam();
+    Resources res(ProgramPath(p));
+    ASSERT_TRUE(res.Loaded()) << p.file;
+    const std::string manifest =
+        res.Names(RT_MANIFEST).empty() ? "" : res.Bytes(RT_MANIFEST, MAKEINTRESOURCEA(1));
+    std::size_t element = manifest.find("<requestedExecutionLevel");
+    if (!p.executionLevel) {
+        EXPECT_EQ(element, std::string::npos) << p.file;
+        EXPECT_EQ(manifest.find("trustInfo"), std::string::npos) << p.file;
+        return;
+    }
+    ASSERT_NE(element, std::string::npos) << p.file;
+    const std::string tag = manifest.substr(element, manifest.find('>', element) - element);
+    EXPECT_NE(tag.find(std::string("level=\"") + p.executionLevel + "\""), std::string::npos)
+        << tag;
+    EXPECT_NE(tag.find("uiAccess=\"false\""), std::string::npos) << tag;
+    EXPECT_NE(manifest.find("<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">"),
+              std::string::npos);
+    EXPECT_LT(manifest.find("<requestedPrivileges>"), element);
 }
 
 #pragma pack(push, 2)

@@ -5,17 +5,36 @@
 
 #include <dlgs.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "common/win32/platform_calls.h"
 #include "common/win32/tool_window.h"
 
-std::string DistToolsFolder() {
-    // Wine maps the Unix root to drive Z:.
-    std::string path = "Z:" SIDEBIN_DIST_DIR "/tools/";
+bool RunningUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+std::string BuildFolder(const char* name) {
+    std::string variable = std::string("SIDEBIN_PATH_") + name;
+    char value[MAX_PATH * 4] = {};
+    DWORD n = GetEnvironmentVariableA(variable.c_str(), value, sizeof value);
+    if (n == 0 || n >= sizeof value) {
+        // Without it every path below would name another folder: stop here.
+        std::fprintf(stderr, "%s is not set: run the test through ctest\n", variable.c_str());
+        std::abort();
+    }
+    // CMake writes Windows paths with forward slashes.
+    std::string path(value, n);
     for (char& c : path) {
         if (c == '/') c = '\\';
     }
+    if (path.back() != '\\') path += '\\';
     return path;
 }
+
+std::string DistToolsFolder() { return BuildFolder("DIST") + "tools\\"; }
 
 InstallLayout::InstallLayout(const std::string& root)
     : programFolder(root + "Sidebin\\"),
@@ -51,6 +70,25 @@ DWORD WINAPI FakeModuleFileName(HMODULE, LPSTR path, DWORD capacity) {
     return n;
 }
 }  // namespace
+
+namespace {
+DWORD WINAPI ReadLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out,
+                                DWORD size, LPCSTR file) {
+    DWORD length = GetPrivateProfileStringA(section, key, fallback, out, size, file);
+    SetLastError(ERROR_SUCCESS);
+    return length;
+}
+BOOL WINAPI WriteLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    BOOL done = WritePrivateProfileStringA(section, key, value, file);
+    SetLastError(ERROR_SUCCESS);
+    return done;
+}
+}  // namespace
+
+void ProfileLeavingNoError(ScopedPlatformCalls& calls) {
+    calls->getPrivateProfileString = ReadLeavingNoError;
+    calls->writePrivateProfileString = WriteLeavingNoError;
+}
 
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath) {

@@ -16,6 +16,18 @@
 #include "tests/support/files.h"
 #include "tests/support/window_finder.h"
 
+// ---- Wine or Windows ----
+// The test runs under Wine (ntdll exports wine_get_version). A check where
+// Wine is known to differ from Windows runs on Windows only and says so, as
+// Wine's own tests mark theirs todo_wine; docs/windows.md lists them.
+bool RunningUnderWine();
+
+// ---- the build's folders ----
+// A folder the build hands the test (sidebin_test's PATHS: SIDEBIN_PATH_name
+// in the environment), as a Windows path ending in a backslash. Run a test
+// program through ctest, which sets them; a missing one ends the program with a message.
+std::string BuildFolder(const char* name);
+
 // ---- installs ----
 // The folder the build left the programs in, as a Windows path.
 std::string DistToolsFolder();
@@ -35,6 +47,10 @@ struct InstallLayout {
 // modulePath (the two process facts it reads), for as long as `calls` lasts.
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath);
+
+// Makes the profile functions leave no last error behind, as Windows may:
+// Wine leaves the error of a failed open, which nothing may depend on alone.
+void ProfileLeavingNoError(ScopedPlatformCalls& calls);
 
 std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process
