@@ -9,7 +9,6 @@
 #include "common/win32/common_controls.h"
 #include "common/win32/message_box.h"
 #include "common/win32/pickers.h"
-#include "common/win32/process.h"
 
 namespace {
 
@@ -59,6 +58,11 @@ constexpr CommandRoute kCommands[] = {
 // enabled state of "作成"); the process keeps only its settings file.
 struct AdditemState {
     SettingsFile settings;
+    // An earlier run's hand-off could not be removed at start (or the file
+    // could not be read to tell): the launcher, which reads the file after
+    // any end, would make an item nobody asked for. 作成 writes over it;
+    // キャンセル and the close box try the removal again.
+    bool earlierHandOffLeft = false;
 };
 AdditemState g_tool;
 
@@ -76,8 +80,15 @@ void SetWindowWidth(int width) {
 void EnableCreate(bool enabled) { EnableWindow(Control(IdCreate), enabled ? TRUE : FALSE); }
 
 // A pick is taken up only when it can become the hand-off; otherwise it
-// changes nothing, like a cancel.
+// changes nothing, like a cancel. A path that cannot be stored as it is
+// (too long for the hand-off, or mangled by the ANSI call) is told and
+// dropped.
 void EnableCreateOnPick(PathText& path) {
+    if (!AcceptChosenPath(MainWindow(), path.c_str(), HandOffText::Capacity,
+                          "選択は変更されていません。")) {
+        path.Clear();
+        return;
+    }
     if (PickedPathUsable(path)) EnableCreate(true);
 }
 
@@ -136,25 +147,42 @@ void CreateItem() {
                             "キャンセルしてください。");
         return;
     }
+    g_tool.earlierHandOffLeft = false;  // written over
     // The window is left to the process's end; the close routine runs once.
     CloseTool();
 }
 
-
 // ---- load and close ----
 
+// Removes what an earlier run left; true when the file holds no hand-off
+// afterwards. The key is read first: a file without one needs no write, so a
+// read-only file without the key is no trouble and nothing is told. A file
+// that cannot be read is not written either (the store has tried it for its
+// whole bound already); the fault stays for the caller to tell.
+bool RemoveEarlierHandOff() {
+    g_tool.settings.SetSection(section::Launcher);
+    std::optional<StoredValue> stored = g_tool.settings.ReadStored(key::TmpAddItemNum);
+    if (!stored) return false;
+    if (!*stored) return true;
+    return g_tool.settings.WriteValue(key::TmpAddItemNum, nullptr);
+}
+
+// Whatever an earlier run left is gone before the user can do anything, so a
+// cancel leaves no hand-off behind. If it cannot be removed the wizard still
+// opens: ending would not remove it either, while 作成 can write over it and
+// キャンセル tries again.
 bool Load() {
     StartAfresh(g_tool);
-    // Whatever an earlier run left is gone before the user can do anything,
-    // so a cancel leaves no hand-off behind. If it cannot be removed, the
-    // wizard does not open: the launcher would take the old hand-off for the
-    // user's answer whatever the user did.
-    LocateSettingsFile(g_tool.settings);
-    g_tool.settings.SetSection(section::Launcher);
-    g_tool.settings.WriteValue(key::TmpAddItemNum, nullptr);
-    if (ReportSettingsFault(MainWindow(), g_tool.settings,
-                            "前回の作成内容を消去できないため、新規アイテム追加を閉じます。")) {
+    if (!LocateOwnSettingsFile(MainWindow(), g_tool.settings,
+                               "何も変更せずに新規アイテム追加を閉じます。")) {
         return false;
+    }
+    g_tool.earlierHandOffLeft = !RemoveEarlierHandOff();
+    if (g_tool.earlierHandOffLeft) {
+        ReportSettingsFault(MainWindow(), g_tool.settings,
+                            "前回の作成内容が残っていれば、まだ消去されていません。"
+                            "「作成」で上書きできます。キャンセルするか閉じると、"
+                            "もう一度消去を試みます。");
     }
 
     for (const ItemKindRow& kind : kItemKinds) {
@@ -167,8 +195,17 @@ bool Load() {
     return true;
 }
 
-// Nothing to save and no icons: the shell releases font and brush.
-void Close() {}
+// Nothing to save and no icons: the shell releases font and brush. Only an
+// earlier hand-off still left is tried once more, within the store's bound.
+void Close() {
+    if (!g_tool.earlierHandOffLeft) return;
+    g_tool.earlierHandOffLeft = !RemoveEarlierHandOff();
+    if (g_tool.earlierHandOffLeft) {
+        ReportSettingsFault(MainWindow(), g_tool.settings,
+                            "前回の作成内容が残っていれば、消去できていません。"
+                            "Sidebin がその内容で新しいアイテムを作成することがあります。");
+    }
+}
 
 // ---- window ----
 

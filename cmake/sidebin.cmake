@@ -95,6 +95,14 @@ function(sidebin_program name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SIDEBIN_DIST}/tools)
 endfunction()
 
+# Tests that run Windows programs (the Windows build) join the Wine session
+# the fixture wine_session starts (tests/CMakeLists.txt).
+function(sidebin_in_wine_session)
+    if(WIN32)
+        set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine_session)
+    endif()
+endfunction()
+
 # sidebin_test_paths(OUT NAME=folder ...): the environment entries
 # SIDEBIN_PATH_NAME=folder of a test (see sidebin_test's PATHS).
 function(sidebin_test_paths out)
@@ -145,6 +153,7 @@ function(sidebin_test name)
     if(NOT A_SHARDS)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${paths}")
+        sidebin_in_wine_session(${name})
         return()
     endif()
     foreach(shard RANGE 1 ${A_SHARDS})
@@ -152,6 +161,7 @@ function(sidebin_test name)
         add_test(NAME ${name}_${shard} COMMAND ${name})
         set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT ${A_TIMEOUT}
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index};${paths}")
+        sidebin_in_wine_session(${name}_${shard})
     endforeach()
 endfunction()
 

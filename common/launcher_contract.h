@@ -6,7 +6,9 @@
 // SettingsFileName in settings_keys.h); the tools lie in a folder directly
 // below it. No GUI tool reports back otherwise: exit code 0, no message to
 // the launcher, no signal. (restart, which the launcher does not start, ends
-// with a code other than 0 when it could not start Sidebin.exe.)
+// with a code other than 0 when it could not start Sidebin.exe: 1 no path
+// could be formed, 2 no file, 3 a folder, 4 the start was refused, 5 its own
+// folder cannot be named; RestartExitCode in restart/restart_core.h.)
 
 #include <cstddef>
 #include <span>

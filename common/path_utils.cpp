@@ -53,6 +53,11 @@ bool EndsWithOneByte(std::string_view text, char c) {
     return !text.empty() && LastCharacterStart(text) == text.size() - 1 && text.back() == c;
 }
 
+std::string_view FolderOfPath(std::string_view path) {
+    std::size_t slash = LastBackslash(path, 0, path.size());
+    return slash == std::string_view::npos ? std::string_view() : Slice(path, 0, slash + 1);
+}
+
 PathParts SplitPath(std::string_view path) {
     PathParts parts;
     if (path.size() < 3 || path[1] != ':' || path[2] != '\\') return parts;

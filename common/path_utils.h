@@ -49,6 +49,11 @@ std::size_t LastCharacterStart(std::string_view text);
 // of a double-byte character of that value (0x5C in 表, 0x46 in ェ) is not it.
 bool EndsWithOneByte(std::string_view text, char c);
 
+// The path up to and including its last one-byte backslash: the folder a
+// file lies in ("C:\Apps\tools\" for "C:\Apps\tools\x.exe"); empty when
+// the path holds no backslash.
+std::string_view FolderOfPath(std::string_view path);
+
 // Cuts a folder text ("\Apps\Sidebin\tools\") back by one level
 // ("\Apps\Sidebin\"). Steps over double-byte characters as SplitPath does, so
 // a 0x5C second byte never ends a folder name. The root "\" and the empty text

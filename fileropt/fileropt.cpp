@@ -9,8 +9,8 @@
 #include "common/settings_keys.h"
 #include "common/win32/common_controls.h"
 #include "common/win32/message_box.h"
+#include "common/win32/path_presence.h"
 #include "common/win32/pickers.h"
-#include "common/win32/process.h"
 #include "fileropt/fileropt_ids.h"
 #include "fileropt/list_view.h"
 #include "fileropt/open_with_list.h"
@@ -71,7 +71,7 @@ constexpr CommandRoute kCommands[] = {
 struct FileroptState {
     SettingsFile settings;
     ListViewRows rows{IdOpenWithList};
-    OpenWithList list{settings, rows};
+    OpenWithList list{settings, rows, PresenceOf};
     // The folder as it was read and shown, for closing to tell the user's
     // change from another program's.
     StoredValue rootAtStart;
@@ -80,6 +80,21 @@ struct FileroptState {
 FileroptState g_tool;
 
 // ---- handlers ----
+
+constexpr char kClosingUnchanged[] = "何も変更せずにファイラ　オプションを閉じます。";
+constexpr char kListKept[] = "「開く...」の一覧は変更されていません。";
+
+// A folder closing could not store whole, its backslash included, or that
+// names nothing as the picker gave it, is not taken: the answer is dropped
+// and the folder shown stays.
+void TakePickedFolder(PathText& folder) {
+    if (!AcceptChosenPath(MainWindow(), folder.c_str(), PickedFolderCapacity(folder),
+                          "初期表示フォルダは変更されていません。")) {
+        folder.Clear();
+        return;
+    }
+    EndWithBackslash(folder);
+}
 
 void ShowChosenFolder(const PathText& folder) {
     // A cancelled picker leaves the folder shown as it was.
@@ -91,7 +106,7 @@ void ShowChosenFolder(const PathText& folder) {
 constexpr FolderPickerSteps kFolderPicker{
     .title = "初期表示フォルダを選択",
     .disableOwner = false,
-    .onOk = EndWithBackslash,
+    .onOk = TakePickedFolder,
     .afterRelease = ShowChosenFolder,
 };
 
@@ -107,7 +122,10 @@ void TellListEdit(ListEdit done) {
                    "読み込み直しました。\nもう一度操作してください。");
         return;
     case ListEdit::Failed:
-        ReportSettingsFault(MainWindow(), g_tool.settings, "「開く...」の一覧は変更されていません。");
+        ReportSettingsFault(MainWindow(), g_tool.settings, kListKept);
+        return;
+    case ListEdit::Refused:
+        ReportRefusedPath(MainWindow(), g_tool.list.Refusal(), g_tool.list.RefusedPath(), kListKept);
         return;
     case ListEdit::Unsettled:
         ReportSettingsFault(MainWindow(), g_tool.settings,
@@ -163,15 +181,14 @@ std::optional<StoredValue> StoredRootFolder() {
 bool Load() {
     StartAfresh(g_tool);
     TakeDropsOnList();
-    LocateSettingsFile(g_tool.settings);
+    if (!LocateOwnSettingsFile(MainWindow(), g_tool.settings, kClosingUnchanged)) return false;
     // An absent key shows as the empty text. The value is shown as read;
     // only storing it again cuts it to a path buffer.
     g_tool.rootAtStart = StoredRootFolder().value_or(StoredValue());
     g_tool.rootShown = g_tool.rootAtStart.value_or(ValueText());
     SetControlText(IdRootFolder, g_tool.rootShown.c_str());
     if (!g_tool.settings.Faulted()) g_tool.list.LoadList();
-    return !ReportSettingsFault(MainWindow(), g_tool.settings,
-                                "何も変更せずにファイラ　オプションを閉じます。");
+    return !ReportSettingsFault(MainWindow(), g_tool.settings, kClosingUnchanged);
 }
 
 // Every end of the window stores the folder shown, unchanged or empty alike;

@@ -93,18 +93,36 @@ ListEdit OpenWithList::AppendPath(std::string_view path) {
     return ListEdit::Done;
 }
 
+bool OpenWithList::Refuse(std::string_view path, bool askPresence) {
+    PathPresence presence = PathPresence::Unknown;
+    if (askPresence && presence_) {
+        BoundedText<1024> text(path);
+        presence = presence_(text.c_str());
+    }
+    refusal_ = ProblemOfPath(path, PathText::Capacity, presence);
+    refusedPath_.Assign(path);
+    return refusal_ != PathProblem::None;
+}
+
 ListEdit OpenWithList::AddChosen(bool chosen, std::string_view path) {
     if (!chosen) return ListEdit::Done;
+    if (Refuse(path, true)) return ListEdit::Refused;
     return AppendPath(path);
 }
 
 ListEdit OpenWithList::AddDroppedPath(std::string_view path, ShortcutResolver resolve) {
     if (path.empty()) return ListEdit::Done;
-    PathText dropped(path);
     // A path without the "X:\" form has no extension here: UNC paths and
-    // unresolved shortcuts are never taken.
-    if (HasExtension(dropped, ".lnk") && resolve) resolve(dropped);
+    // unresolved shortcuts are never taken. Documents and folders are
+    // ignored whatever their names, as before: only what would be stored is
+    // judged.
+    bool shortcut = HasExtension(path, ".lnk");
+    if (!shortcut && !HasExtension(path, ".exe")) return ListEdit::Done;
+    if (Refuse(path, true)) return ListEdit::Refused;
+    PathText dropped(path);
+    if (shortcut && resolve) resolve(dropped);
     if (!HasExtension(dropped, ".exe")) return ListEdit::Done;
+    if (shortcut && Refuse(dropped, false)) return ListEdit::Refused;
     return AppendPath(dropped);
 }
 

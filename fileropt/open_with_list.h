@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/chosen_path.h"
 #include "common/settings_file.h"
 
 // The row display the list fills (the window's list control; a recording
@@ -32,6 +33,10 @@ protected:
 // cannot be resolved (the path is then left as it was).
 using ShortcutResolver = bool (*)(PathText& path);
 
+// What the file system says of a path as the tool got it (PresenceOf under
+// Windows). Without one only the path's own text is judged.
+using PresenceProbe = PathPresence (*)(const char* path);
+
 // What an edit did, for the window to tell the user. Another program (a
 // second fileropt, the launcher) may change the list between two edits, so
 // every edit first checks the rows it relies on against the file.
@@ -42,11 +47,14 @@ enum class ListEdit {
                // fault); the rows are as they were
     Unsettled,  // the file failed part way (the store holds the fault): the file
                 // may hold part of the edit, or the rows part of a reload
+    Refused,    // the chosen or dropped path cannot be stored (Refusal,
+                // RefusedPath): nothing written
 };
 
 class OpenWithList {
 public:
-    OpenWithList(SettingsFile& settings, OpenWithView& view) : settings_(settings), view_(view) {}
+    OpenWithList(SettingsFile& settings, OpenWithView& view, PresenceProbe presence = nullptr)
+        : settings_(settings), view_(view), presence_(presence) {}
 
     // Prepares the view and fills a row per entry, in one pass over the keys.
     // A fault in the store means the rows are not the file's list.
@@ -62,8 +70,17 @@ public:
     ListEdit AddChosen(bool chosen, std::string_view path);
     // The first path of a drop: a program (".exe", any case, also a folder
     // named so) is appended; a shortcut is first replaced by its target;
-    // anything else is ignored.
+    // anything else is ignored. A program or shortcut path that cannot be
+    // stored (a '?' for a character code page 932 lacks, a name that names
+    // nothing as the platform gave it, more than a path buffer holds) is
+    // refused, and so is a shortcut target that holds a '?' or is too long.
+    // A target that does not exist is still taken: a shortcut may outlive
+    // its program, and that is no mangled name.
     ListEdit AddDroppedPath(std::string_view path, ShortcutResolver resolve);
+
+    // Why the last Refused edit refused its path, and the path as it came.
+    PathProblem Refusal() const { return refusal_; }
+    std::string_view RefusedPath() const { return refusedPath_; }
 
     ListEdit RemoveSelected();
     ListEdit MoveUp();
@@ -76,6 +93,8 @@ private:
     static KeyText Key(std::int32_t number);
 
     ListEdit AppendPath(std::string_view path);
+    // True (with the reason kept) when the path cannot be stored.
+    bool Refuse(std::string_view path, bool askPresence);
     void InsertRows();
     // Whether entry `number` is there and holds what its row shows.
     bool RowMatches(std::int32_t number);
@@ -89,5 +108,8 @@ private:
 
     SettingsFile& settings_;
     OpenWithView& view_;
+    PresenceProbe presence_;
     std::int32_t entryCount_ = 0;
+    PathProblem refusal_ = PathProblem::None;
+    BoundedText<1024> refusedPath_;
 };

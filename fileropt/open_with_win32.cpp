@@ -55,10 +55,12 @@ ListEdit AddFromDialog(OpenWithList& list, HWND owner) {
 }
 
 ListEdit AddDropped(OpenWithList& list, HDROP drop) {
-    PathText dropped;
+    // Read with room beyond a path buffer, so that a path too long to store
+    // is seen whole and told, not cut into some other path.
+    BoundedText<1024> dropped;
     ListEdit done = ListEdit::Done;
     // Only the first file counts; the rest of the drop is ignored.
-    if (on_first_use::DragQueryFileA(drop, 0, dropped.Buffer(), PathText::Capacity) != 0) {
+    if (on_first_use::DragQueryFileA(drop, 0, dropped.Buffer(), dropped.BufferSize()) != 0) {
         dropped.Sync();
         done = list.AddDroppedPath(dropped, ResolveShortcut);
     }

@@ -5,3 +5,7 @@
 void EndWithBackslash(PathText& folder) {
     if (!EndsWithOneByte(folder, '\\')) folder.Append('\\');
 }
+
+std::size_t PickedFolderCapacity(std::string_view picked) {
+    return EndsWithOneByte(picked, '\\') ? PathText::Capacity : PathText::Capacity - 1;
+}

@@ -106,6 +106,7 @@ ItempropState g_tool;
 
 constexpr char kIconKept[] = "アイコンは変更されていません。";
 constexpr char kWorkingFolderKept[] = "作業フォルダは変更されていません。";
+constexpr char kClosingUnchanged[] = "何も変更せずにプロパティを閉じます。";
 // A chosen "%ProgramFiles%" path is stored unexpanded: the user is told that
 // this is not done yet.
 constexpr char kProgramFilesNotDone[] = "みかんせい";
@@ -156,6 +157,9 @@ void ResetCustomIcon() {
 }
 
 void StoreWorkingFolder(PathText& folder) {
+    if (!AcceptChosenPath(MainWindow(), folder.c_str(), PathText::Capacity, kWorkingFolderKept)) {
+        return;
+    }
     if (WriteItemValue(section::ItemWorkingFolder, folder.c_str(), kWorkingFolderKept)) {
         SetControlText(IdWorkingFolder, folder.c_str());
     }
@@ -201,12 +205,10 @@ bool Load() {
     StartAfresh(g_tool);
     ItempropState& s = g_tool;
     s.itemNumber = ItemNumberFromText(GetCommandArgument().View());
-    LocateSettingsFile(s.settings);
+    if (!LocateOwnSettingsFile(MainWindow(), s.settings, kClosingUnchanged)) return false;
 
     s.atStart = LoadItem(s.settings, s.itemNumber);
-    if (ReportSettingsFault(MainWindow(), s.settings, "何も変更せずにプロパティを閉じます。")) {
-        return false;
-    }
+    if (ReportSettingsFault(MainWindow(), s.settings, kClosingUnchanged)) return false;
     const LoadedItem& item = s.atStart;
     SetControlText(IdItemPath, item.path.c_str());
     s.itemIcon = LoadItemIcon(item.path, item.skinFolder);

@@ -1,8 +1,9 @@
 // The restarter: prints a status line, starts the Sidebin.exe beside the
 // settings file with the text after its own program path as parameters,
-// hidden, prints what it started and ends with exit code 0. When there is no
-// such file, or the platform refuses to start it, it starts nothing, prints
-// why and ends with a code other than 0. It waits for nothing.
+// hidden, prints what it started and ends with exit code 0. When it cannot
+// name its own folder, when there is no such file, or when the platform
+// refuses to start it, it starts nothing, prints why and ends with a code
+// other than 0. It waits for nothing.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -10,6 +11,8 @@
 #include <string_view>
 
 #include "common/launcher_contract.h"
+#include "common/path_utils.h"
+#include "common/win32/path_presence.h"
 #include "common/win32/process.h"
 #include "restart/restart_core.h"
 
@@ -30,9 +33,16 @@ static_assert(FolderAttribute == FILE_ATTRIBUTE_DIRECTORY);
 int main() {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     WriteLine(out, StatusLine());
-    PathText target = RestartTarget(OwnModulePath());
+    PathText own = OwnModulePath();
+    PathText ownFolder(FolderOfPath(own));
+    RestartOutcome outcome = OwnFolderOutcome(own, PresenceOf(ownFolder.c_str()));
+    if (outcome == RestartOutcome::OwnFolderUnnamed) {
+        WriteLine(out, OutcomeLine(outcome, own));
+        ExitProcess(static_cast<UINT>(RestartExitCode(outcome)));
+    }
+    PathText target = RestartTarget(own);
     DWORD attributes = target.Empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(target.c_str());
-    RestartOutcome outcome = TargetOutcome(target, attributes);
+    outcome = TargetOutcome(target, attributes);
     std::intptr_t shellResult = 0;
     if (outcome == RestartOutcome::Started) {
         // A tail of the process command line, so it ends where the line ends:

@@ -21,6 +21,13 @@ RestartOutcome TargetOutcome(std::string_view target, std::uint32_t attributes) 
     return RestartOutcome::Started;
 }
 
+RestartOutcome OwnFolderOutcome(std::string_view modulePath, PathPresence folderPresence) {
+    if (modulePath.empty()) return RestartOutcome::Started;
+    return ProblemOfOwnPath(modulePath, folderPresence) == PathProblem::None
+               ? RestartOutcome::Started
+               : RestartOutcome::OwnFolderUnnamed;
+}
+
 RestartOutcome StartOutcome(std::intptr_t shellResult) {
     return shellResult > 32 ? RestartOutcome::Started : RestartOutcome::Refused;
 }
@@ -32,6 +39,7 @@ int RestartExitCode(RestartOutcome outcome) {
     case RestartOutcome::Missing: return 2;
     case RestartOutcome::NotAFile: return 3;
     case RestartOutcome::Refused: return 4;
+    case RestartOutcome::OwnFolderUnnamed: return 5;
     }
     return 4;
 }
@@ -54,6 +62,11 @@ OutcomeText OutcomeLine(RestartOutcome outcome, std::string_view target, std::in
     case RestartOutcome::Refused:
         line.Append("起動できませんでした (エラー ").AppendDecimal(shellResult).Append("): ");
         line.Append(target);
+        break;
+    case RestartOutcome::OwnFolderUnnamed:
+        // Only a '?' or a folder that is not there gives this outcome, so a
+        // path without a '?' is the missing folder.
+        line.Append(OwnPathLine(ProblemOfOwnPath(target, PathPresence::Absent), target));
         break;
     }
     line.Append("\r\n");

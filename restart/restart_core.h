@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/bounded_text.h"
+#include "common/chosen_path.h"
 
 // The status line, printed before anything else: 再起動中... and CR LF,
 // 13 bytes of code page 932.
@@ -35,7 +36,18 @@ enum class RestartOutcome {
     Missing,   // nothing at the target path, or nothing whose attributes can be read
     NotAFile,  // a folder at the target path
     Refused,   // ShellExecuteA reported failure (32 or less)
+    // The module path as the ANSI call gave it names no folder: a '?' in it
+    // (a character code page 932 lacks) or a folder that does not exist as
+    // given. The launcher beside it cannot be named either.
+    OwnFolderUnnamed,
 };
+
+// Whether the restarter can name its own folder, from its module path and
+// what the file system says of that path's folder (FolderOfPath): Started
+// when it can (the next steps decide), OwnFolderUnnamed when not. A module
+// path too long for its buffer (empty) is left to RestartTarget, which
+// gives NoTarget for it as before.
+RestartOutcome OwnFolderOutcome(std::string_view modulePath, PathPresence folderPresence);
 
 // GetFileAttributesA's answers that matter here, as the platform numbers
 // them (INVALID_FILE_ATTRIBUTES, FILE_ATTRIBUTE_DIRECTORY).
@@ -52,7 +64,8 @@ RestartOutcome TargetOutcome(std::string_view target, std::uint32_t attributes);
 // than 32 is a start, 32 or less is the platform's error number.
 RestartOutcome StartOutcome(std::intptr_t shellResult);
 
-// 0 for Started; 1 no target, 2 missing, 3 a folder, 4 refused.
+// 0 for Started; 1 no target, 2 missing, 3 a folder, 4 refused, 5 its own
+// folder cannot be named.
 int RestartExitCode(RestartOutcome outcome);
 
 // The line after the status line, CR LF ended. Started: the target path
@@ -62,7 +75,11 @@ int RestartExitCode(RestartOutcome outcome);
 //   ファイルではありません: C:\Apps\Sidebin\Sidebin.exe
 //   起動できませんでした (エラー 11): C:\Apps\Sidebin\Sidebin.exe
 //   Sidebin.exe の場所を決められません
-using OutcomeText = BoundedText<320>;
+// For OwnFolderUnnamed `target` is the restarter's own module path, and the
+// line says why that names no folder:
+//   自分のフォルダを特定できないため、Sidebin.exe の場所を決められません:
+//   C:\Apps\??\tools\restart.exe (フォルダのパスに Shift-JIS にない文字が含まれています)
+using OutcomeText = BoundedText<640>;
 OutcomeText OutcomeLine(RestartOutcome outcome, std::string_view target,
                         std::intptr_t shellResult = 0);
 

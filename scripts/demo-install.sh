@@ -6,8 +6,8 @@
 demo_programs=(itemprop additem fileropt setupinfo restart)
 
 # demo_build BUILD LOGDIR [TARGET...]: configures BUILD as a Windows build when
-# it is not one yet and builds the five programs, the skin icons and the extra
-# TARGETs; a target the build does not know fails the build. Sets demo_dist
+# it is not one yet and builds the five programs, the skin icons, the
+# install's custom icon and the extra TARGETs; a target the build does not know fails the build. Sets demo_dist
 # to the build's dist folder.
 demo_build() {
     local build=$1 logs=$2
@@ -18,7 +18,7 @@ demo_build() {
             >"$logs/configure.log" 2>&1 || { cat "$logs/configure.log"; return 1; }
     fi
     demo_dist=$(sed -n 's/^SIDEBIN_DIST:[A-Z]*=//p' "$build/CMakeCache.txt")
-    local targets=("${demo_programs[@]}" itemprop_skin "$@")
+    local targets=("${demo_programs[@]}" itemprop_skin demo_icons "$@")
     echo "== building ${targets[*]} in $build (log: $logs/build.log)"
     cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$logs/build.log" 2>&1 ||
         { tail -30 "$logs/build.log"; return 1; }
@@ -50,13 +50,14 @@ demo_picture() {
 
 # demo_layout PREFIX BUILD DIST: a fresh demo install in the Wine prefix
 # PREFIX (created on first use): C:\Program Files\Sidebin\ with tools\ (the
-# five programs), skin\ (the special items' icons), the stand-in Sidebin.exe
+# five programs), skin\ (the special items' icons), icons\ (item 2's custom
+# icon), the stand-in Sidebin.exe
 # and Sidebin.ini from scripts/demo-data. Sets demo_install to its Unix path.
 # Fails, naming the file, when one of them was not built.
 demo_layout() {
     local prefix=$1 build=$2 dist=$3
     if [ ! -f "$prefix/.sidebin-ready" ]; then
-        echo "== creating the Wine prefix $prefix (once; about 30 s)"
+        echo "== creating the Wine prefix $prefix (once; about 15 s)"
     fi
     cmake/wine-run --prefix "$prefix" cmd /c exit >/dev/null 2>&1 || true # creates the prefix
     # Wine draws the caption buttons with its Marlett font, which this Wine
@@ -67,7 +68,7 @@ demo_layout() {
     fi
     demo_install=$prefix/drive_c/Program\ Files/Sidebin
     rm -rf "$demo_install"
-    mkdir -p "$demo_install/tools" "$demo_install/skin"
+    mkdir -p "$demo_install/tools" "$demo_install/skin" "$demo_install/icons"
     local program file
     for file in "${demo_programs[@]/#/$dist/tools/}" "$dist/dev/Sidebin"; do
         [ -f "$file.exe" ] || { echo "$file.exe was not built" >&2; return 1; }
@@ -76,6 +77,7 @@ demo_layout() {
         cp "$dist/tools/$program.exe" "$demo_install/tools/"
     done
     cp "$build"/skin/*.ico "$demo_install/skin/" || return 1
+    cp "$build"/demo-icons/*.ico "$demo_install/icons/" || return 1
     # The stand-in launcher beside Sidebin.ini, where restart starts it.
     cp "$dist/dev/Sidebin.exe" "$demo_install/"
     # The file is kept as UTF-8 in the repository; the tools read code page

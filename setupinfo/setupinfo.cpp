@@ -65,13 +65,16 @@ SetupinfoState g_tool;
 
 // ---- handlers ----
 
+constexpr char kFolderKept[] = "初期表示フォルダは保存されていません。";
+
 void StoreRootFolder(PathText& picked) {
+    if (!AcceptChosenPath(MainWindow(), picked.c_str(), PathText::Capacity, kFolderKept)) return;
     RootFolderText folder = RootFolderFromPicked(picked);
     if (folder.Empty()) return;
     g_tool.settings.SetSection(section::Filer);
     // Only a folder the file took is shown, and only then may setup end.
     if (!g_tool.settings.WriteValue(key::RootFolder, folder.c_str())) {
-        ReportSettingsFault(MainWindow(), g_tool.settings, "初期表示フォルダは保存されていません。");
+        ReportSettingsFault(MainWindow(), g_tool.settings, kFolderKept);
         return;
     }
     SetControlText(IdRootFolder, folder.c_str());
@@ -95,14 +98,18 @@ void ShowProgramIcon(HICON icon) {
     SendMessageA(Control(IdProgramIcon), STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 }
 
+// A tool that cannot name its own folder ends before it shows anything: the
+// folder it would store could only go to some other Sidebin.ini, or none.
 bool Load() {
     StartAfresh(g_tool);
+    if (!LocateOwnSettingsFile(MainWindow(), g_tool.settings, "何も変更せずに閉じます。")) {
+        return false;
+    }
     g_tool.icon.Reset(static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr),
                                                     MAKEINTRESOURCEA(SETUPINFO_ICON), IMAGE_ICON,
                                                     0, 0, LR_DEFAULTSIZE)));
     ShowProgramIcon(g_tool.icon.Get());
 
-    LocateSettingsFile(g_tool.settings);
     SetupChoice choice = ChooseSetupMode(GetCommandArgument());
     if (choice.mode == SetupMode::Setup) {
         ShowWindow(Control(IdOk), SW_HIDE);

@@ -2,9 +2,12 @@
 // The platform calls that in-process tests answer in place of the system:
 // the modal dialogs (which a test cannot click through from the same thread),
 // the message box (which blocks its thread until answered), the profile
-// functions (to leave out what Windows does not promise), and the two facts
-// of the process a tool starts from, its command line and its own module
-// path. An entry left null is the real call: the programs never set one, and
+// functions (to leave out what Windows does not promise), the two facts of
+// the process a tool starts from, its command line and its own module path,
+// and whether a path the scripted dialogs gave exists, and the store's pause
+// between two tries of a busy Sidebin.ini (a test that holds the file through
+// a whole case gains nothing from sitting out the store's 2 seconds at every
+// step). An entry left null is the real call: the programs never set one, and
 // nothing in the environment switches them; a test sets entries through
 // ScopedPlatformCalls, which puts the table back as it was.
 
@@ -25,12 +28,18 @@ struct PlatformCalls {
     LPSTR(WINAPI* commandLine)() = nullptr;
     DWORD(WINAPI* moduleFileName)(HMODULE module, LPSTR path, DWORD capacity) = nullptr;
     int(WINAPI* messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
+    // The real one is Sleep.
+    void(WINAPI* pause)(DWORD milliseconds) = nullptr;
     // The profile functions, so that a test can make them behave as Windows
     // may: leave no last error behind, for one.
     DWORD(WINAPI* getPrivateProfileString)(LPCSTR section, LPCSTR key, LPCSTR fallback,
                                            LPSTR out, DWORD size, LPCSTR file) = nullptr;
     BOOL(WINAPI* writePrivateProfileString)(LPCSTR section, LPCSTR key, LPCSTR value,
                                             LPCSTR file) = nullptr;
+    // GetFileAttributesA, where the tools ask whether a picked or dropped
+    // path names anything: a test whose scripted pickers answer with paths
+    // of its own making says here what exists.
+    DWORD(WINAPI* fileAttributes)(LPCSTR path) = nullptr;
 };
 
 // The entries in force.

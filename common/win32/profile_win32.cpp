@@ -70,4 +70,8 @@ constexpr ProfileBackend kWin32Profile{Read, Write, PlatformPause};
 
 const ProfileBackend& PlatformProfile() { return kWin32Profile; }
 
-void PlatformPause(unsigned milliseconds) { Sleep(milliseconds); }
+// Tests that hold the file through a whole case shorten the wait through the
+// platform seam.
+void PlatformPause(unsigned milliseconds) {
+    PlatformCall(&PlatformCalls::pause, Sleep)(milliseconds);
+}

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/win32/pickers.h"
 #include "common/win32/platform_calls.h"
@@ -165,6 +166,7 @@ protected:
     void Start() {
         std::string exe = install_.toolsFolder + "additem.exe";
         FakeProcess(platform_, "\"" + exe + "\"", exe);
+        platform_->fileAttributes = AnyPathExists;
         StartToolWindow(AdditemWindow());
     }
     std::string Settings() const { return ReadFileBytes(install_.settingsPath); }
@@ -337,6 +339,49 @@ TEST_F(AdditemWindowTest, FolderPickRequestAndResult) {
     // A drive root keeps its backslash, as the browser gives it.
     PickFolder("C:\\");
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\"}));
+}
+
+std::vector<std::string> g_boxes;
+int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+    g_boxes.push_back(text);
+    return IDOK;
+}
+
+// "Jose" stands for the look-alike the ANSI call makes of José: no such
+// folder.
+DWORD WINAPI JoseIsMissing(LPCSTR path) {
+    if (std::string(path).find("Jose") == std::string::npos) return FILE_ATTRIBUTE_NORMAL;
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+// A file whose name came through mangled is told in one box, and the
+// earlier pick stays as it was: still shown and still what 作成 hands off.
+TEST_F(AdditemWindowTest, APickThatCannotBeHandedOffIsToldAndKeepsTheEarlierOne) {
+    platform_->messageBox = RecordBox;
+    platform_->fileAttributes = JoseIsMissing;
+    SelectKind(1);
+    PickFile("C:\\a.txt");
+    const struct {
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {"C:\\acc\\??\\a.txt", "Sidebin.ini に保存できない文字"},
+        {"C:\\Users\\Jose\\a.txt", "このパスの場所が見つかりません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        g_boxes.clear();
+        PickFile(c.path);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_NE(g_boxes[0].find(c.reason), std::string::npos) << g_boxes[0];
+        EXPECT_NE(g_boxes[0].find(std::string("\n\n") + c.path + "\n\n"), std::string::npos)
+            << g_boxes[0];
+        EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\a.txt"}));
+    }
+    Click(IdCreate);
+    EXPECT_NE(ReadFileBytes(install_.settingsPath).find("tmpAddItemNum=\"C:\\a.txt\""),
+              std::string::npos);
 }
 
 TEST_F(AdditemWindowTest, FolderWithoutPathChangesNothing) {

@@ -127,12 +127,13 @@ void RealWrite(const std::string& file, const std::string& section, const std::s
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
 }
 
-// Runs the sequences of seeds 1 to `seeds`, each from one of the start files
-// (none: no file); returns how many reads were compared.
-int CompareSequences(const std::vector<std::optional<std::string>>& startFiles, unsigned seeds) {
+// Runs the sequences of seeds `first` to `last`, each from one of the start
+// files (none: no file); returns how many reads were compared.
+int CompareSequences(const std::vector<std::optional<std::string>>& startFiles, unsigned first,
+                     unsigned last) {
     TempFolder folder("sbdiff");
     int compared = 0;
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
+    for (unsigned seed = first; seed <= last; ++seed) {
         Sequence sequence(seed);
         std::string real = folder.Path() + "real" + std::to_string(seed) + ".ini";
         std::string own = folder.Path() + "own" + std::to_string(seed) + ".ini";
@@ -191,13 +192,32 @@ int CompareSequences(const std::vector<std::optional<std::string>>& startFiles, 
     return compared;
 }
 
-TEST(ProfileDifferential, OwnBackendReadsLikeTheRealFunctions) {
+// 120 sequences, in blocks of 20 that are cases of their own, so that the
+// program's shards run them side by side: most of a sequence's time is our
+// writer flushing each of its writes to disk, which one process can only
+// wait for in turn.
+constexpr unsigned kSeeds = 120;
+constexpr unsigned kSeedsPerBlock = 20;
+
+class ProfileDifferentialBlock : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ProfileDifferentialBlock, OwnBackendReadsLikeTheRealFunctions) {
     std::vector<std::optional<std::string>> starts;
     for (const char* start : kStartFiles) {
         starts.push_back(start ? std::optional<std::string>(start) : std::nullopt);
     }
-    EXPECT_GT(CompareSequences(starts, 120), 5000);
+    unsigned first = GetParam() * kSeedsPerBlock + 1;
+    EXPECT_GT(CompareSequences(starts, first, first + kSeedsPerBlock - 1),
+              static_cast<int>(5000 * kSeedsPerBlock / kSeeds));
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ProfileDifferentialBlock,
+                         ::testing::Range(0u, kSeeds / kSeedsPerBlock),
+                         [](const ::testing::TestParamInfo<unsigned>& block) {
+                             unsigned first = block.param * kSeedsPerBlock + 1;
+                             return std::to_string(first) + "to" +
+                                    std::to_string(first + kSeedsPerBlock - 1);
+                         });
 
 // The same on Unicode files (the real functions keep them Unicode, and so do
 // we), among them values and names that code page 932 cannot hold (한, the
@@ -209,7 +229,7 @@ TEST(ProfileDifferential, UnicodeFilesReadLikeTheRealFunctions) {
         Utf16File(u"[A]\r\nk=表\xD800\r\n[a]\r\nk=2\r\nj=\xDC00ソ\r\n[S]\r\n;k=c\r\nK=4\r\nk=5\r\n"),
         Utf16File(u"[S]\nk=lf\n\n[A]\nj=\"\"\"\n"),
     };
-    EXPECT_GT(CompareSequences(starts, 24), 1500);
+    EXPECT_GT(CompareSequences(starts, 1, 24), 1500);
 }
 
 }  // namespace

@@ -247,7 +247,10 @@ protected:
 // be read, and writing over it must not replace it by a file of one key.
 TEST_F(FaultOnDisk, OwnBackendTakesAnUnreadableFileForAFault) {
     fs::create_directory(path_);
-    SettingsFile store(OwnProfile());
+    // The folder stays; the tries until the bound need not wait.
+    ProfileBackend noPauses = OwnProfile();
+    noPauses.pause = nullptr;
+    SettingsFile store(noPauses);
     store.UseFile(path_);
     store.SetSection("Filer");
     EXPECT_EQ(store.ReadValue("RootFolder", "none"), "none");
@@ -275,7 +278,12 @@ TEST_F(FaultOnDisk, PlatformBackendTakesAFileHeldWithoutSharingForAFault) {
     EXPECT_EQ(store.Fault(), SettingsFault::Read);
     EXPECT_GE(waited + 100, SettingsFile::kRetryTimeMs) << "gave up early";
     store.ClearFault();
-    EXPECT_FALSE(store.WriteValue("RootFolder", "C:\\Other\\"));
+    {
+        // The bound was timed above; the write's tries need not wait it again.
+        ScopedPlatformCalls calls;
+        calls->pause = SkipStorePause;
+        EXPECT_FALSE(store.WriteValue("RootFolder", "C:\\Other\\"));
+    }
     EXPECT_EQ(store.Fault(), SettingsFault::Write);
     held.Release();
 

@@ -150,7 +150,11 @@ TEST_P(SettingsStore, ASecondReadOverwritesTheFirst) {
 // removing a key from it has nothing to do; a value cannot be written there,
 // and that is a fault, not a silent loss.
 TEST_P(SettingsStore, AMissingFolderReadsAsDefaultsButTakesNoValue) {
-    SettingsFile nowhere(GetParam().get());
+    // The failed write is tried again and again until the store's bound; the
+    // case is about the fault, so the tries do not wait.
+    ProfileBackend noPauses = GetParam().get();
+    noPauses.pause = nullptr;
+    SettingsFile nowhere(noPauses);
     nowhere.UseFile((fs::path(folder.Path()) / "missing" / "sub" / "Sidebin.ini").string());
     nowhere.SetSection(section::Filer);
     EXPECT_EQ(nowhere.ReadValue(key::RootFolder, "none"), "none");

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The main command as a user runs it without a display: scripts/demo for one
 # GUI tool and for restart, headless, on this build. Each must end in time and
-# leave its picture (the tool's window alone, not the whole desktop) and its
-# Sidebin.ini report.
+# leave its pictures (the tool's window alone, not the whole desktop) and its
+# Sidebin.ini report: the GUI tool once making its edit (a picture before and
+# one after, the changed key reported) and once, with SIDEBIN_DEMO_EDIT=0,
+# only looking.
 #
 #   demo_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
 #
@@ -14,12 +16,13 @@ export SIDEBIN_BUILD=$2 SIDEBIN_DEMO_DIR=$3 SIDEBIN_DEMO_HEADLESS=1
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# run LIMIT TOOL ARGS...: the demo ends with status 0 within LIMIT seconds
-# after its build step (the prefix is made once, before the clock starts).
+# run LIMIT NAME TOOL ARGS...: the demo ends with status 0 within LIMIT
+# seconds after its build step (the prefix is made once, before the clock
+# starts) and leaves the report NAME.txt.
 run() {
-    local limit=$1 tool=$2
-    shift 2
-    local log=$SIDEBIN_DEMO_DIR/$tool.log
+    local limit=$1 name=$2 tool=$3
+    shift 3
+    local log=$SIDEBIN_DEMO_DIR/$name.log
     "$top/scripts/demo" "$tool" "$@" >"$log" 2>&1
     local status=$?
     cat "$log"
@@ -28,7 +31,17 @@ run() {
     took=$(sed -n 's/.*report: .* (\([0-9]*\) s after the build)$/\1/p' "$log")
     [ -n "$took" ] || { fail "scripts/demo $tool printed no report line"; return; }
     [ "$took" -le "$limit" ] || fail "scripts/demo $tool took $took s after the build (at most $limit)"
-    [ -s "$SIDEBIN_DEMO_DIR/$tool.txt" ] || fail "no report $SIDEBIN_DEMO_DIR/$tool.txt"
+    [ -s "$SIDEBIN_DEMO_DIR/$name.txt" ] || fail "no report $SIDEBIN_DEMO_DIR/$name.txt"
+}
+
+# window_picture NAME PICTURE: PICTURE exists and is the window's size as the
+# demo's log NAME.log gave it, not the whole desktop.
+window_picture() {
+    local shot=$SIDEBIN_DEMO_DIR/$2 size
+    [ -s "$shot" ] || { fail "no picture $shot"; return; }
+    size=$(identify -format '%wx%h' "$shot")
+    [ "$size" != 800x600 ] || fail "$2 is the whole desktop"
+    grep -q "($size): $shot\$" "$SIDEBIN_DEMO_DIR/$1.log" || fail "$2 ($size) is not the window's size"
 }
 
 mkdir -p "$SIDEBIN_DEMO_DIR"
@@ -36,33 +49,35 @@ mkdir -p "$SIDEBIN_DEMO_DIR"
 # first timed run does not count its 30 s.
 "$top/cmake/wine-run" --prefix "$SIDEBIN_DEMO_DIR/wineprefix" cmd /c exit >/dev/null 2>&1
 
-# setupinfo's about box: nothing is written, so the report says so.
-run 15 setupinfo 1.00
-shot=$SIDEBIN_DEMO_DIR/setupinfo.png
-if [ -s "$shot" ]; then
-    size=$(identify -format '%wx%h' "$shot")
-    [ "$size" != 800x600 ] || fail "the picture is the whole desktop"
-    grep -q "picture of the window ($size)" "$SIDEBIN_DEMO_DIR/setupinfo.log" ||
-        fail "the picture ($size) is not the window's size"
-else
-    fail "no picture $shot"
-fi
-grep -qx "== changes to Sidebin.ini" "$SIDEBIN_DEMO_DIR/setupinfo.txt" &&
-    grep -qx "   (none)" "$SIDEBIN_DEMO_DIR/setupinfo.txt" ||
-    fail "the report does not say that the about box changed nothing"
+# itemprop on item 4 renames it: the pictures before and after the edit,
+# and the new name in the report.
+run 15 itemprop-4 itemprop 4
+window_picture itemprop-4 itemprop-4-before.png
+window_picture itemprop-4 itemprop-4-after.png
+grep -qx '   \[ItemName\] 4: (absent) -> "デモで付けた名前"' "$SIDEBIN_DEMO_DIR/itemprop-4.txt" ||
+    fail "the report does not show the new name of item 4"
+
+# Only looking: one picture, and a report that says nothing changed. The
+# pictures of the run above stay.
+SIDEBIN_DEMO_EDIT=0 run 15 itemprop-1 itemprop 1
+window_picture itemprop-1 itemprop-1.png
+[ ! -e "$SIDEBIN_DEMO_DIR/itemprop-1-after.png" ] || fail "SIDEBIN_DEMO_EDIT=0 made an edit"
+grep -qx "   (none)" "$SIDEBIN_DEMO_DIR/itemprop-1.txt" ||
+    fail "the report does not say that closing unchanged changed nothing"
+[ -s "$SIDEBIN_DEMO_DIR/itemprop-4-after.png" ] || fail "a later run removed itemprop-4's pictures"
 
 # restart: its two lines and the stand-in launcher's record of the restart.
-run 15 restart -demo-test
-report=$SIDEBIN_DEMO_DIR/restart.txt
+run 15 restart--demo-test restart -demo-test
+report=$SIDEBIN_DEMO_DIR/restart--demo-test.txt
 grep -q 'C:\\Program Files\\Sidebin\\Sidebin.exe$' "$report" || fail "restart's output is missing"
 grep -qx '   Parameters=-demo-test' "$report" || fail "the stand-in launcher was not started again with the arguments"
 grep -qx '   ShowWindow=0' "$report" || fail "the stand-in launcher was not started hidden"
 
-# A name the demo does not know: the usage with the list, nothing run.
+# A name the demo does not know: one line naming the tools, nothing run.
 out=$("$top/scripts/demo" nosuchtool 2>&1)
 [ $? = 2 ] || fail "scripts/demo nosuchtool did not exit 2"
-grep -q "itemprop additem fileropt setupinfo restart" <<<"$out" || fail "the usage does not list the tools"
-grep -q "== building" <<<"$out" && fail "scripts/demo nosuchtool built something"
+[ "$(wc -l <<<"$out")" = 1 ] || fail "scripts/demo nosuchtool said more than one line: $out"
+grep -q "itemprop additem fileropt setupinfo restart" <<<"$out" || fail "the error does not list the tools"
 
 [ "$failures" = 0 ] && echo "demo: all passed"
 [ "$failures" = 0 ]

@@ -147,6 +147,7 @@ protected:
         if (!settings.empty()) WriteFileBytes(install_.settingsPath, settings);
         std::string module = install_.toolsFolder + "fileropt.exe";
         FakeProcess(platform_, "\"" + module + "\"", module);
+        platform_->fileAttributes = AnyPathExists;
         platform_->browseForFolder = ScriptedPicker;
         platform_->getOpenFileName = ScriptedFileDialog;
         g_picker = PickerScript{};

@@ -272,6 +272,75 @@ TEST_F(OpenWithListTest, DroppedPathsAcceptProgramsAndResolvedShortcutsOnly) {
     }
 }
 
+// Names as the ANSI calls give them when code page 932 cannot hold a
+// character: a '?', or a look-alike that names nothing ("Jose" here; "Gone"
+// is a program a shortcut outlived).
+PathPresence ScriptedPresence(const char* path) {
+    std::string text(path);
+    bool absent = text.find("Jose") != std::string::npos || text.find("Gone") != std::string::npos;
+    return absent ? PathPresence::Absent : PathPresence::Present;
+}
+
+struct RefusalCase {
+    const char* what;
+    bool dropped;         // else chosen in the file dialog
+    std::string path;
+    const char* target;   // what a shortcut resolves to
+    ListEdit edit;
+    PathProblem problem;
+    const char* shown;    // the refused path told, or what was stored
+};
+
+TEST_F(OpenWithListTest, PathsThatCannotBeStoredAreRefusedAndNothingIsWritten) {
+    const std::string tooLong = "C:\\" + std::string(290, 'd') + "\\t.exe";
+    const RefusalCase cases[] = {
+        {"a Korean folder", true, "C:\\acc\\??\\tool.exe", "", ListEdit::Refused,
+         PathProblem::Unrepresentable, "C:\\acc\\??\\tool.exe"},
+        {"a look-alike letter", true, "C:\\Users\\Jose\\tool.exe", "", ListEdit::Refused,
+         PathProblem::Missing, "C:\\Users\\Jose\\tool.exe"},
+        {"300 characters", true, tooLong, "", ListEdit::Refused, PathProblem::TooLong,
+         tooLong.c_str()},
+        {"a shortcut whose own name is mangled", true, "C:\\??\\tool.lnk", "C:\\Apps\\tool.exe",
+         ListEdit::Refused, PathProblem::Unrepresentable, "C:\\??\\tool.lnk"},
+        {"a shortcut to a mangled target", true, "C:\\Links\\tool.lnk", "C:\\acc\\??\\tool.exe",
+         ListEdit::Refused, PathProblem::Unrepresentable, "C:\\acc\\??\\tool.exe"},
+        // A shortcut may outlive its program: that is no mangled name.
+        {"a shortcut to a program gone", true, "C:\\Links\\old.lnk", "C:\\Gone\\tool.exe",
+         ListEdit::Done, PathProblem::None, "C:\\Gone\\tool.exe"},
+        // Documents are ignored whatever their names, as before.
+        {"a mangled document", true, "C:\\??\\report.txt", "", ListEdit::Done, PathProblem::None,
+         nullptr},
+        {"a chosen Korean folder", false, "C:\\acc\\??\\tool.exe", "", ListEdit::Refused,
+         PathProblem::Unrepresentable, "C:\\acc\\??\\tool.exe"},
+        {"a chosen look-alike", false, "C:\\Users\\Jose\\a.exe", "", ListEdit::Refused,
+         PathProblem::Missing, "C:\\Users\\Jose\\a.exe"},
+        {"a chosen plain program", false, "C:\\Apps\\a.exe", "", ListEdit::Done,
+         PathProblem::None, "C:\\Apps\\a.exe"},
+    };
+    const std::string before = Entries({"C:\\Tools\\first.exe"});
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_ = RecordingView{};
+        OpenWithList list(settings_, view_, ScriptedPresence);
+        WriteFile(before);
+        list.LoadList();
+        g_shortcutTarget = c.target;
+        ListEdit edit = c.dropped ? list.AddDroppedPath(c.path, ScriptedResolver)
+                                  : list.AddChosen(true, c.path);
+        EXPECT_EQ(edit, c.edit);
+        if (c.edit == ListEdit::Refused) {
+            EXPECT_EQ(list.Refusal(), c.problem);
+            EXPECT_EQ(std::string(list.RefusedPath()), c.shown);
+        }
+        if (c.edit == ListEdit::Refused || !c.shown) {
+            EXPECT_EQ(FileBytes(), before) << "written although refused";
+            EXPECT_EQ(view_.rows.size(), 1u);
+        } else {
+            EXPECT_EQ(Stored(2), Quoted(c.shown));
+        }
+    }
+}
+
 // ---- deleting ----
 
 struct RemoveCase {

@@ -71,8 +71,10 @@ struct ToolRun {
     bool gui = true;
     bool writes = true;  // false: a plain start and close writes nothing
     // What the program does when it cannot write the file: it says so in a
-    // message box, at start (a key it removes when it opens) or on closing.
-    enum class Box { None, AtStart, OnClose } boxWhenUnwritable = Box::OnClose;
+    // message box, at start (a key it removes when it opens) or on closing;
+    // or both, when it stays open after the first box and tries again on
+    // closing (additem's earlier hand-off).
+    enum class Box { None, AtStart, OnClose, AtStartAndOnClose } boxWhenUnwritable = Box::OnClose;
     // When set, the argument is filled with `fill` and ended with `tail` so
     // that the whole command line has this length.
     std::size_t lineLength = 0;
@@ -102,7 +104,7 @@ ToolRun Additem(const std::string& argument = "") {
     return {.exe = "additem.exe",
             .argument = argument,
             .owned = {{{"LAUNCHER", "TMPADDITEMNUM"}, Owned::RemovedOnOpen}},
-            .boxWhenUnwritable = ToolRun::Box::AtStart};
+            .boxWhenUnwritable = ToolRun::Box::AtStartAndOnClose};
 }
 ToolRun Restart(const std::string& argument = "-standby") {
     // No Sidebin.exe in these installs: it starts nothing and says so.
@@ -234,10 +236,13 @@ protected:
             if (box == ToolRun::Box::AtStart) {
                 answerBox();
             } else if (s.run.gui) {
+                if (box == ToolRun::Box::AtStartAndOnClose) answerBox();
                 HWND window = s.process->WaitForWindow();
                 EXPECT_NE(window, nullptr) << "no window";
                 if (window) PostMessageA(window, WM_CLOSE, 0, 0);
-                if (box == ToolRun::Box::OnClose) answerBox();
+                if (box == ToolRun::Box::OnClose || box == ToolRun::Box::AtStartAndOnClose) {
+                    answerBox();
+                }
             }
             EXPECT_EQ(s.process->WaitForExit(), s.run.exitCode);
         }

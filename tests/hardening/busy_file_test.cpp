@@ -352,6 +352,9 @@ TEST_F(BusyFileTest, FileHeldBeyondTheBoundAtStartIsToldAndTheToolEndsWritingNot
     std::vector<Run> runs;
     const DWORD started = GetTickCount();
     for (const StartCase& c : StartCases()) {
+        // additem stays open on a file held at start (ending would leave the
+        // earlier hand-off all the same): tests/additem/hand_off_test.cpp.
+        if (std::string_view(c.tool.exe) == kAddItem.exe) continue;
         Run run{.c = &c, .install = &NewInstall(c.tool)};
         run.hold = std::make_unique<FileHold>(run.install->settingsPath);
         ASSERT_TRUE(run.hold->Held());

@@ -84,6 +84,7 @@ protected:
     void Start(const std::string& argument = " 7") {
         std::string exe = install.toolsFolder + "itemprop.exe";
         FakeProcess(platform_, "\"" + exe + "\"" + argument, exe);
+        platform_->fileAttributes = AnyPathExists;
         ASSERT_NE(StartToolWindow(ItempropWindow()), nullptr);
     }
 
@@ -670,6 +671,7 @@ protected:
     void SetUp() override {
         ItempropWindowTest::SetUp();
         WriteSettings(OrdinaryItem());
+        platform_->pause = SkipStorePause;  // held throughout: the tries only cost time
     }
     void TearDown() override {
         ItempropWindowTest::TearDown();

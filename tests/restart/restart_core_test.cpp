@@ -83,6 +83,26 @@ TEST(TargetOutcome, StartsOnlyAFileThatIsThere) {
     }
 }
 
+TEST(OwnFolderOutcome, GoesOnOnlyWhenTheModulePathNamesItsFolder) {
+    struct Case {
+        const char* modulePath;
+        PathPresence folder;
+        RestartOutcome outcome;
+    };
+    const Case cases[] = {
+        {"C:\\Apps\\Sidebin\\tools\\restart.exe", PathPresence::Present, RestartOutcome::Started},
+        {"C:\\Apps\\??\\tools\\restart.exe", PathPresence::Absent, RestartOutcome::OwnFolderUnnamed},
+        {"C:\\Users\\Jose\\tools\\restart.exe", PathPresence::Absent, RestartOutcome::OwnFolderUnnamed},
+        // Cannot tell: the next steps decide, as before.
+        {"\\\\srv\\share\\tools\\restart.exe", PathPresence::Unknown, RestartOutcome::Started},
+        // Too long for its buffer: RestartTarget's NoTarget, as before.
+        {"", PathPresence::Unknown, RestartOutcome::Started},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OwnFolderOutcome(c.modulePath, c.folder), c.outcome) << c.modulePath;
+    }
+}
+
 TEST(StartOutcome, IsAStartAbove32) {
     const std::pair<std::intptr_t, RestartOutcome> cases[] = {
         {33, RestartOutcome::Started},
@@ -100,6 +120,7 @@ TEST(RestartExitCode, IsZeroOnlyForAStartAndOneCodePerReason) {
     const std::pair<RestartOutcome, int> cases[] = {
         {RestartOutcome::Started, 0},  {RestartOutcome::NoTarget, 1}, {RestartOutcome::Missing, 2},
         {RestartOutcome::NotAFile, 3}, {RestartOutcome::Refused, 4},
+        {RestartOutcome::OwnFolderUnnamed, 5},
     };
     for (const auto& [outcome, code] : cases) {
         EXPECT_EQ(RestartExitCode(outcome), code) << static_cast<int>(outcome);
@@ -127,6 +148,14 @@ TEST(OutcomeLine, IsThePathAfterAStartAndTheReasonOtherwise) {
         {RestartOutcome::Refused, path, 0, "起動できませんでした (エラー 0): " + path + "\r\n"},
         {RestartOutcome::Refused, path, 32, "起動できませんでした (エラー 32): " + path + "\r\n"},
         {RestartOutcome::NoTarget, "", 0, "Sidebin.exe の場所を決められません\r\n"},
+        // The restarter's own path in place of the target, and why it names no folder.
+        {RestartOutcome::OwnFolderUnnamed, "C:\\Apps\\??\\tools\\restart.exe", 0,
+         "自分のフォルダを特定できないため、Sidebin.exe の場所を決められません: "
+         "C:\\Apps\\??\\tools\\restart.exe (フォルダのパスに Shift-JIS にない文字が含まれています)\r\n"},
+        {RestartOutcome::OwnFolderUnnamed, "C:\\Users\\Jose\\tools\\restart.exe", 0,
+         "自分のフォルダを特定できないため、Sidebin.exe の場所を決められません: "
+         "C:\\Users\\Jose\\tools\\restart.exe (Windows が渡したパスにこのプログラムのフォルダが"
+         "見つかりません。Shift-JIS にない文字が似た文字に置き換えられている可能性があります)\r\n"},
         // The longest target fits beside the longest reason, CR LF and all.
         {RestartOutcome::Refused, longest, -2147483647 - 1,
          "起動できませんでした (エラー -2147483648): " + longest + "\r\n"},

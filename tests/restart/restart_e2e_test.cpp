@@ -39,9 +39,17 @@ std::vector<DWORD> ChildrenOf(DWORD processId) {
     return children;
 }
 
+std::wstring Wide(const std::string& ansi) {
+    std::wstring wide(ansi.size() + 1, L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+    return wide;
+}
+
 // Starts exePath with the given command line, standard output on a pipe in
-// message mode, so that each WriteFile arrives as one read.
-RestartRun RunRestart(const std::string& exePath, const std::string& commandLine) {
+// message mode, so that each WriteFile arrives as one read. Wide, so that a
+// restarter in a folder code page 932 cannot name can be started too.
+RestartRun RunRestart(const std::wstring& exePath, const std::wstring& commandLine) {
     static int serial = 0;
     RestartRun run;
     std::string pipeName = "\\\\.\\pipe\\sidebin-restart-" + std::to_string(GetCurrentProcessId()) +
@@ -56,15 +64,15 @@ RestartRun RunRestart(const std::string& exePath, const std::string& commandLine
         CloseHandle(readEnd);
         return run;
     }
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process{};
-    std::string line = commandLine;
-    BOOL started = CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, TRUE,
+    std::wstring line = commandLine;
+    BOOL started = CreateProcessW(exePath.c_str(), line.data(), nullptr, nullptr, TRUE,
                                   CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);  // broken pipe once the child's copy is closed
     if (started) {
@@ -88,6 +96,10 @@ RestartRun RunRestart(const std::string& exePath, const std::string& commandLine
     return run;
 }
 
+RestartRun RunRestart(const std::string& exePath, const std::string& commandLine) {
+    return RunRestart(Wide(exePath), Wide(commandLine));
+}
+
 // Ends what a run started that it should not have (a file-manager window on
 // a folder), so that a failing case leaves nothing behind.
 void EndChildren(const RestartRun& run) {
@@ -100,14 +112,19 @@ void EndChildren(const RestartRun& run) {
     }
 }
 
-// The record the stand-in leaves beside itself, once it is there.
+// The record the stand-in leaves beside itself, once it is there whole. The
+// stand-in writes it aside and moves it into place, so it appears complete;
+// a read that still fails (the mover's handle a moment after the rename, see
+// ReadFileBytes) is tried again rather than taken for an empty record.
 std::string WaitForRecord(const std::string& recordPath, DWORD timeoutMs = 20000) {
-    DWORD start = GetTickCount();
-    while (!FileExists(recordPath)) {
-        if (GetTickCount() - start > timeoutMs) return "";
-        Sleep(50);
-    }
-    return ReadFileBytes(recordPath);
+    std::string record;
+    WaitUntil(
+        [&] {
+            record = FileExists(recordPath) ? ReadFileBytes(recordPath) : "";
+            return record.ends_with("\r\n");
+        },
+        timeoutMs);
+    return record;
 }
 
 // One "Name=value" line of the record.
@@ -253,6 +270,40 @@ TEST_F(RestartEndToEnd, StartsNothingWhenTheTargetPathIsTooLong) {
     DeleteFileA(restart.c_str());
     RemoveDirectoryA(folder.c_str());
     RemoveDirectoryA(parent.c_str());
+}
+
+// Installed below a folder code page 932 cannot name (made with the wide
+// API), the restarter's ANSI module path names no folder: it says so rather
+// than that Sidebin.exe is missing, starts nothing, and ends with its own code,
+// although the stand-in lies where the folder really is.
+TEST_F(RestartEndToEnd, ARestarterThatCannotNameItsOwnFolderSaysSoAndStartsNothing) {
+    TempFolder temp("restart-own");
+    for (const wchar_t* name : {L"\uD55C\uAE00", L"Jos\u00E9"}) {
+        std::wstring program = Wide(temp.Path()) + name + L"\\";
+        std::wstring tools = program + L"tools\\";
+        ASSERT_TRUE(CreateDirectoryW(program.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(tools.c_str(), nullptr));
+        std::wstring restart = tools + L"restart.exe";
+        std::wstring launcher = program + L"Sidebin.exe";
+        ASSERT_TRUE(CopyFileW(Wide(DistToolsFolder() + "restart.exe").c_str(), restart.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW(Wide(StandInLauncherPath()).c_str(), launcher.c_str(), FALSE));
+        RestartRun run = RunRestart(restart, L"\"" + restart + L"\" -a");
+        EndChildren(run);
+        EXPECT_TRUE(run.children.empty()) << run.children.size() << " processes started";
+        EXPECT_EQ(run.exitCode, 5u);
+        ASSERT_EQ(run.writes.size(), 2u) << run.output;
+        EXPECT_EQ(run.writes[0], StatusLine());
+        EXPECT_TRUE(run.writes[1].starts_with(
+            "自分のフォルダを特定できないため、Sidebin.exe の場所を決められません: "))
+            << run.writes[1];
+        EXPECT_TRUE(run.writes[1].ends_with(")\r\n")) << run.writes[1];
+        EXPECT_EQ(GetFileAttributesW((program + L"Sidebin.record.txt").c_str()),
+                  INVALID_FILE_ATTRIBUTES) << "the stand-in was started";
+        DeleteFileW(restart.c_str());
+        DeleteFileW(launcher.c_str());
+        RemoveDirectoryW(tools.c_str());
+        RemoveDirectoryW(program.c_str());
+    }
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ protected:
     void Start(const std::string& argumentPart) {
         std::string tool = layout_.toolsFolder + "setupinfo.exe";
         FakeProcess(platform_, "\"" + tool + "\"" + argumentPart, tool);
+        platform_->fileAttributes = AnyPathExists;
         StartToolWindow(SetupinfoWindow());
         ASSERT_NE(MainWindow(), nullptr);
     }

@@ -7,8 +7,13 @@
 std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
     // Shared for writing too: a file another program holds open still reads.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    // And for deleting: a file just moved into place (MoveFileEx) is still
+    // open with delete access in the mover for a moment after the rename,
+    // and an open that does not share delete fails then with a sharing
+    // violation, which would read as an empty file.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     char chunk[4096];
     DWORD got = 0;

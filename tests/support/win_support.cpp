@@ -71,6 +71,7 @@ DWORD WINAPI FakeModuleFileName(HMODULE, LPSTR path, DWORD capacity) {
 }
 }  // namespace
 
+void WINAPI SkipStorePause(DWORD) {}
 namespace {
 DWORD WINAPI ReadLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR out,
                                 DWORD size, LPCSTR file) {
@@ -97,6 +98,8 @@ void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
     calls->commandLine = FakeCommandLine;
     calls->moduleFileName = FakeModuleFileName;
 }
+
+DWORD WINAPI AnyPathExists(LPCSTR) { return FILE_ATTRIBUTE_NORMAL; }
 
 std::string WindowTextOf(HWND window) {
     std::string text(8192, '\0');
@@ -143,6 +146,16 @@ ToolProcess::ToolProcess(const std::string& exePath, const std::string& commandL
     startup.cb = sizeof startup;
     std::string line = commandLine;
     if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info_)) {
+        info_ = {};
+    }
+}
+
+ToolProcess::ToolProcess(const std::wstring& exePath, const std::wstring& commandLine) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring line = commandLine;
+    if (!CreateProcessW(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &info_)) {
         info_ = {};
     }

@@ -48,9 +48,19 @@ struct InstallLayout {
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
                  const std::string& modulePath);
 
+// The store's pause between two tries of a busy Sidebin.ini, not waiting:
+// for a case that holds the file throughout, where the 2 seconds of tries
+// would change nothing but the case's time (settings_fault_test.cpp times
+// the real bound). Set as calls->pause.
+void WINAPI SkipStorePause(DWORD milliseconds);
 // Makes the profile functions leave no last error behind, as Windows may:
 // Wine leaves the error of a failed open, which nothing may depend on alone.
 void ProfileLeavingNoError(ScopedPlatformCalls& calls);
+
+// For scripted pickers, whose answers are paths of the test's own making:
+// every path stands for a file or folder that exists. A test of a path that
+// names nothing sets its own fileAttributes.
+DWORD WINAPI AnyPathExists(LPCSTR path);
 
 std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process
@@ -67,6 +77,8 @@ SIZE WindowSize(HWND window);           // outer size
 class ToolProcess {
 public:
     ToolProcess(const std::string& exePath, const std::string& commandLine);
+    // A program in a folder whose name code page 932 cannot hold.
+    ToolProcess(const std::wstring& exePath, const std::wstring& commandLine);
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
