@@ -210,13 +210,23 @@ struct Edit {
     std::string inserted;
 };
 
-std::string ReadText(std::string_view file, std::string_view section, std::string_view key,
-                     std::string_view fallback, std::size_t size) {
+// The value a read of the key finds, as a view into `file`; nothing when the
+// read gives the default.
+std::optional<std::string_view> FindValue(std::string_view file, std::string_view section,
+                                          std::string_view key) {
     Parsed parsed(file);
     if (const Section* s = parsed.FindSection(Trim(section))) {
         std::size_t at = parsed.FindKey(*s, Trim(key));
         // A key line without "=" is found, but has no value: the default.
-        if (at != npos && parsed.lines[at].value) return CopyOut(*parsed.lines[at].value, size);
+        if (at != npos && parsed.lines[at].value) return parsed.lines[at].value;
+    }
+    return std::nullopt;
+}
+
+std::string ReadText(std::string_view file, std::string_view section, std::string_view key,
+                     std::string_view fallback, std::size_t size) {
+    if (std::optional<std::string_view> value = FindValue(file, section, key)) {
+        return CopyOut(*value, size);
     }
     // Trailing blanks of the default are dropped (but a default of blanks only
     // keeps its first one, as the real functions do).
@@ -387,6 +397,28 @@ std::string ApplyToUtf16(std::string_view file, const Utf16Text& decoded, Edit e
 
 }  // namespace
 
+bool KeepsCp932(std::string_view file, std::string_view section, std::string_view key,
+                std::string_view asRead) {
+    if (!IsUtf16File(file)) return false;
+    Utf16Text decoded = Decode(file);
+    std::optional<std::string_view> value = FindValue(decoded.text, section, key);
+    if (!value) return false;
+    // The value's span in the file: it begins and ends on whole characters.
+    std::size_t from = static_cast<std::size_t>(value->data() - decoded.text.data());
+    std::size_t to = from + value->size();
+    if (decoded.offset[from] == npos || decoded.offset[to] == npos) return false;
+    std::u16string units;
+    for (std::size_t pos = decoded.offset[from]; pos < decoded.offset[to]; pos += 2) {
+        units += UnitAt(file, pos);
+    }
+    if (units.size() >= 2 && (units.front() == u'"' || units.front() == u'\'') &&
+        units.back() == units.front()) {
+        units = units.substr(1, units.size() - 2);
+    }
+    std::string narrow = Cp932FromUtf16(units);
+    return Utf16FromCp932(narrow) == units && narrow == asRead;
+}
+
 std::string ProfileText(std::string_view file) {
     return IsUtf16File(file) ? Decode(file).text : std::string(file);
 }
@@ -438,7 +470,8 @@ ProfileRead Read(const char* section, const char* key, const char* fallback, cha
                  unsigned size, const char* file) {
     if (!out || size == 0) return {0, false};
     std::string bytes;
-    if (section && key && file && LoadFile(file, bytes) == Loaded::Unreadable) {
+    Loaded loaded = section && key && file ? LoadFile(file, bytes) : Loaded::Missing;
+    if (loaded == Loaded::Unreadable) {
         // As the profile functions do: the default, which means nothing here.
         std::string text = ini::ReadProfile("", "", "", fallback ? fallback : "", size);
         text.copy(out, text.size());
@@ -451,7 +484,7 @@ ProfileRead Read(const char* section, const char* key, const char* fallback, cha
                                       : std::string();
     text.copy(out, text.size());
     out[text.size()] = '\0';
-    return {static_cast<unsigned>(text.size()), false};
+    return {static_cast<unsigned>(text.size()), false, loaded == Loaded::Missing};
 }
 
 bool Write(const char* section, const char* key, const char* value, const char* file) {
@@ -470,7 +503,13 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     return ini::ReplaceWhole(file, changed);
 }
 
-constexpr ProfileBackend kOwn{Read, Write, PlatformPause};
+bool KeepsCp932(const char* section, const char* key, std::string_view asRead, const char* file) {
+    std::string bytes;
+    if (!section || !key || !file || LoadFile(file, bytes) != Loaded::Whole) return false;
+    return ini::KeepsCp932(bytes, section, key, asRead);
+}
+
+constexpr ProfileBackend kOwn{Read, Write, PlatformPause, ini::Look, KeepsCp932};
 
 }  // namespace
 

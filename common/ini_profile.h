@@ -41,12 +41,20 @@ std::string ReadProfile(std::string_view file, std::string_view section, std::st
 std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
                          std::optional<std::string_view> value);
 
+// A Unicode file only: whether the value that a read of `key` gives has a code
+// page 932 form that converts back to the same UTF-16 text, and that form is
+// `asRead`. False for a value of a character the code page lacks, for a file
+// that is not Unicode, and when the key is not there.
+bool KeepsCp932(std::string_view file, std::string_view section, std::string_view key,
+                std::string_view asRead);
+
 // The platform's part of our backend (profile_native.cpp natively,
 // win32/ini_files_win32.cpp under Windows). ReplaceWhole replaces the file with
 // the bytes so that a crash leaves either the old or the new file: the bytes
 // go to a temporary file in the same folder, which is flushed to disk and
 // then renamed over the old one.
 bool ReplaceWhole(const char* path, std::string_view bytes);
+FileFacts Look(const char* path);
 
 }  // namespace ini
 

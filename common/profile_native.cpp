@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -36,6 +39,31 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
     if (ok) ok = std::rename(temp.c_str(), path) == 0;
     if (!ok) unlink(temp.c_str());
     return ok;
+}
+
+FileFacts Look(const char* path) {
+    FileFacts facts;
+    std::string folder(path);
+    std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
+    struct statvfs volume{};
+    if (statvfs(folder.c_str(), &volume) == 0) {
+        facts.room = std::uint64_t{volume.f_bavail} * volume.f_frsize;
+    }
+    struct stat info{};
+    if (stat(path, &info) != 0) {
+        facts.exists = errno != ENOENT && errno != ENOTDIR;
+        return facts;
+    }
+    facts.exists = true;
+    facts.size = static_cast<std::uint64_t>(info.st_size);
+    if (!S_ISREG(info.st_mode)) return facts;
+    int fd = open(path, O_RDONLY);
+    if (fd < 0) return facts;
+    unsigned char mark[2] = {};
+    facts.unicode = read(fd, mark, 2) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    close(fd);
+    return facts;
 }
 
 }  // namespace ini

@@ -14,7 +14,8 @@ constexpr char kAbsentKey[] = "\n(absent)";
 }  // namespace
 
 void SettingsFile::LocateFromModulePath(std::string_view modulePath) {
-    path_.Assign(ProgramFolderOf(modulePath)).Append(SettingsFileName);
+    UseFile(ProgramFolderOf(modulePath));
+    path_.Append(SettingsFileName);
 }
 
 bool SettingsFile::Pause(unsigned& waited) {
@@ -24,13 +25,32 @@ bool SettingsFile::Pause(unsigned& waited) {
     return true;
 }
 
+bool SettingsFile::LookOnce(SettingsFault failing) {
+    if (looked_ || !backend_->probe) return true;
+    FileFacts facts;
+    for (unsigned waited = 0;;) {
+        facts = backend_->probe(path_.c_str());
+        if (!facts.busy || !Pause(waited)) break;
+    }
+    if (facts.busy) {
+        fault_ = failing;
+        return false;
+    }
+    looked_ = true;
+    existedAtStart_ = facts.exists;
+    unicode_ = facts.unicode;
+    return true;
+}
+
 std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) {
     if (!fallback) fallback = "";
-    if (Faulted()) {
+    lastCut_ = false;
+    if (Faulted() || !LookOnce(SettingsFault::Read)) {
         value_.Assign(fallback);
         return value_.View();
     }
     ProfileRead read{};
+    bool vanished = false;
     for (unsigned waited = 0;;) {
         // The whole buffer is cleared first: a read cut inside a double-byte
         // character may leave the byte before its terminator unwritten, and
@@ -38,15 +58,27 @@ std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) 
         for (int i = 0; i < ValueText::BufferSize(); ++i) value_.Buffer()[i] = '\0';
         read = backend_->read(section_.c_str(), key, fallback, value_.Buffer(),
                               ValueText::BufferSize(), path_.c_str());
-        if (!read.unreadable || !Pause(waited)) break;
+        // The backend tells a missing file only for a read that gave the
+        // default, from the look it takes at such a read anyway.
+        vanished = !read.unreadable && read.missing && existedAtStart_;
+        if ((!read.unreadable && !vanished) || !Pause(waited)) break;
     }
-    if (read.unreadable) {
+    if (read.unreadable || vanished) {
         fault_ = SettingsFault::Read;
         value_.Assign(fallback);
         return value_.View();
     }
     value_.Sync();
     value_.Truncate(read.length);
+    // A value that fills the buffer, or falls one short of it (Wine loses
+    // the last character of a quoted value that just fits), is read again
+    // with room to spare to tell whether it was cut.
+    if (read.length + 1 >= ValueText::Capacity) {
+        BoundedText<1024> longer;
+        ProfileRead again = backend_->read(section_.c_str(), key, fallback, longer.Buffer(),
+                                           decltype(longer)::BufferSize(), path_.c_str());
+        lastCut_ = !again.unreadable && again.length > read.length;
+    }
     // A value that fills the buffer was probably cut, and the cut may fall
     // between the two bytes of a double-byte character: drop the lone lead
     // byte, so that a cut value shown and written back stays a clean prefix.
@@ -59,15 +91,37 @@ std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) 
     return value_.View();
 }
 
-std::optional<StoredValue> SettingsFile::ReadStored(const char* key) {
+std::optional<StoredValue> SettingsFile::ReadStored(const char* key, ValueLoss* loss) {
+    if (loss) *loss = ValueLoss::None;
     std::string_view value = ReadValue(key, kAbsentKey);
     if (Faulted()) return std::nullopt;
     if (value == kAbsentKey) return StoredValue();
-    return StoredValue(ValueText(value));
+    StoredValue stored{ValueText(value)};
+    if (!loss) return stored;
+    // Only a Unicode file can hold what code page 932 lacks: an ANSI file
+    // is code page 932 bytes, and its values cost no second read.
+    if (lastCut_) {
+        *loss = ValueLoss::Cut;
+    } else if (unicode_ && backend_->keepsCp932 &&
+               !backend_->keepsCp932(section_.c_str(), key, stored->View(), path_.c_str())) {
+        *loss = ValueLoss::NotCp932;
+    }
+    return stored;
+}
+
+bool SettingsFile::HasRoomFor(const FileFacts& facts, const char* key, std::string_view quoted) {
+    if (!facts.room) return true;
+    // The platform may write the file anew beside the old one, so the room
+    // asked is the whole file plus the line, and a header when the section
+    // is new ("[", "]", "=", two line breaks); UTF-16 takes two bytes a unit.
+    std::uint64_t line = std::string_view(section_.c_str()).size() + std::string_view(key).size() +
+                         quoted.size() + 7;
+    if (facts.unicode) line *= 2;
+    return *facts.room >= facts.size + line;
 }
 
 bool SettingsFile::WriteValue(const char* key, const char* value) {
-    if (Faulted()) return false;
+    if (Faulted() || !LookOnce(SettingsFault::Write)) return false;
     // Room for the longest value a tool holds (511 bytes read back) and its
     // own quotes, plus the pair added here. A longer value is cut before its
     // closing quote, never the quote itself: without it the value would read
@@ -78,9 +132,21 @@ bool SettingsFile::WriteValue(const char* key, const char* value) {
         quoted.Append('"').Append(text.substr(0, decltype(quoted)::Capacity - 2)).Append('"');
     }
     for (unsigned waited = 0;;) {
-        if (backend_->write(section_.c_str(), key, value ? quoted.c_str() : nullptr,
-                            path_.c_str())) {
-            return true;
+        FileFacts facts;
+        if (backend_->probe) facts = backend_->probe(path_.c_str());
+        // Missing now, there at the start: another program is between its
+        // delete and its write; a write now would make a file of this key
+        // alone, which that program's write then replaces.
+        bool vanished = backend_->probe && existedAtStart_ && !facts.exists && !facts.busy;
+        if (!vanished) {
+            if (!HasRoomFor(facts, key, quoted.View())) {
+                fault_ = SettingsFault::NoRoom;
+                return false;
+            }
+            if (backend_->write(section_.c_str(), key, value ? quoted.c_str() : nullptr,
+                                path_.c_str())) {
+                return true;
+            }
         }
         if (!Pause(waited)) break;
     }
@@ -98,9 +164,14 @@ bool MayWriteBack(bool changedByUser, const StoredValue& atStart,
 
 FaultMessage SettingsFaultMessage(SettingsFault fault, std::string_view filePath,
                                   std::string_view outcome) {
-    FaultMessage text(fault == SettingsFault::Write ? "設定ファイルに保存できませんでした。"
-                                                    : "設定ファイルを読み込めませんでした。");
-    text.Append("ほかのプログラムが使用中の可能性があります。\n\n");
+    FaultMessage text;
+    if (fault == SettingsFault::NoRoom) {
+        text.Append("設定ファイルに保存できませんでした。ディスクの空き容量が足りません。\n\n");
+    } else {
+        text.Append(fault == SettingsFault::Write ? "設定ファイルに保存できませんでした。"
+                                                  : "設定ファイルを読み込めませんでした。");
+        text.Append("ほかのプログラムが使用中の可能性があります。\n\n");
+    }
     text.Append(filePath).Append("\n\n").Append(outcome);
     return text;
 }

@@ -13,6 +13,7 @@
 // fault and does nothing more until the tool has dealt with it.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +25,20 @@ struct ProfileRead {
     // The file exists but could not be read now (held without sharing, no
     // permission): the buffer holds the default, which means nothing.
     bool unreadable;
+    // The file (or its folder) does not exist; told only for a read that
+    // gave the default, which is all a missing file can give.
+    bool missing = false;
+};
+
+// One look at the file itself, beside the profile functions: they cannot
+// tell a missing file from an empty one, nor say how the file is encoded or
+// whether its volume has room for it.
+struct FileFacts {
+    bool exists = false;
+    bool busy = false;     // there, but held so that it could not be opened to look
+    bool unicode = false;  // begins with the UTF-16LE byte order mark FF FE
+    std::uint64_t size = 0;
+    std::optional<std::uint64_t> room;  // free bytes on its volume; nothing: unknown
 };
 
 // The profile functions behind the store. On Windows these are
@@ -39,6 +54,14 @@ struct ProfileBackend {
     // How the store waits between two tries of a busy file; none: it does not
     // wait (tests).
     void (*pause)(unsigned milliseconds) = nullptr;
+    // The look at the file; none: nothing is known of it (tests), and the
+    // store makes none of the checks that rest on it.
+    FileFacts (*probe)(const char* file) = nullptr;
+    // Unicode files only: whether the value, read through the wide profile
+    // function, has a code page 932 form and that form is `asRead` (the ANSI
+    // read). False also when it could not be read.
+    bool (*keepsCp932)(const char* section, const char* key, std::string_view asRead,
+                       const char* file) = nullptr;
 };
 
 const ProfileBackend& PlatformProfile();
@@ -51,8 +74,17 @@ void PlatformPause(unsigned milliseconds);
 // empty value is not).
 using StoredValue = std::optional<ValueText>;
 
-// What went wrong with the file since the last ClearFault.
-enum class SettingsFault { None, Read, Write };
+// What went wrong with the file since the last ClearFault. NoRoom: a write
+// was not tried, as the file's volume lacks the room for the file rewritten.
+enum class SettingsFault { None, Read, Write, NoRoom };
+
+// Why a value as read is not the value the file holds, so that writing it
+// back or under another key would replace the real one.
+enum class ValueLoss {
+    None,
+    Cut,       // longer than a read can return
+    NotCp932,  // a Unicode file holds characters code page 932 lacks
+};
 
 class SettingsFile {
 public:
@@ -68,7 +100,10 @@ public:
     // folder that holds the tool whose module path is given (the running
     // tool's: LocateSettingsFile in common/win32/process.h).
     void LocateFromModulePath(std::string_view modulePath);
-    void UseFile(std::string_view filePath) { path_.Assign(filePath); }
+    void UseFile(std::string_view filePath) {
+        path_.Assign(filePath);
+        looked_ = false;
+    }
     const char* FilePath() const { return path_.c_str(); }
 
     void SetSection(std::string_view name) { section_.Assign(name); }
@@ -83,11 +118,18 @@ public:
     // The key's value copied out, or an absent StoredValue when the key is
     // absent; nothing at all when the file failed (or after a fault), so a
     // value that could not be read is never taken for an absent one.
-    std::optional<StoredValue> ReadStored(const char* key);
+    // With `loss`, also tells whether the value read is the value whole
+    // (None for an absent key or after a fault).
+    std::optional<StoredValue> ReadStored(const char* key, ValueLoss* loss = nullptr);
 
     // Writes "value" (quoted); a null value removes the key. False when the
     // file did not take it (a write fault is then recorded); after any fault
-    // nothing is written.
+    // nothing is written. A file the tool found at its first access and that
+    // is missing now is being saved by another program (delete, then write):
+    // it is busy, not gone, and never made anew holding only this key. A
+    // write whose volume lacks the room for the whole file is not tried
+    // (NoRoom): the platform may rewrite the file whole and, at the end of
+    // the disk, cut it short and report success.
     bool WriteValue(const char* key, const char* value);
 
     SettingsFault Fault() const { return fault_; }
@@ -97,12 +139,21 @@ public:
 
 private:
     bool Pause(unsigned& waited);
+    // The first access looks at the file once: whether it exists and is
+    // Unicode. False when it stays busy (`failing` is then recorded: the
+    // fault of the read or write that could not go on).
+    bool LookOnce(SettingsFault failing);
+    bool HasRoomFor(const FileFacts& facts, const char* key, std::string_view quoted);
 
     const ProfileBackend* backend_;
     BoundedText<512> path_;
     BoundedText<64> section_;
     ValueText value_;
     SettingsFault fault_ = SettingsFault::None;
+    bool looked_ = false;
+    bool existedAtStart_ = false;
+    bool unicode_ = false;
+    bool lastCut_ = false;  // the last ReadValue returned a value cut short
 };
 
 // Whether closing may write back a value the tool showed since it started:

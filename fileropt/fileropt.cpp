@@ -76,6 +76,9 @@ struct FileroptState {
     // change from another program's.
     StoredValue rootAtStart;
     ValueText rootShown;
+    // A folder the read could not give whole is left as the file holds it
+    // unless the user chose another.
+    ValueLoss rootLoss = ValueLoss::None;
 };
 FileroptState g_tool;
 
@@ -127,6 +130,19 @@ void TellListEdit(ListEdit done) {
     case ListEdit::Refused:
         ReportRefusedPath(MainWindow(), g_tool.list.Refusal(), g_tool.list.RefusedPath(), kListKept);
         return;
+    case ListEdit::Unmovable:
+        ShowNotice(MainWindow(),
+                   "「開く...」の一覧で移動が必要な項目に、長すぎる項目か、"
+                   "Sidebin.ini に保存できない文字を含む項目があります。\n"
+                   "書き換えると元の値が失われるため、一覧は変更していません。");
+        return;
+    case ListEdit::Stranded:
+        ShowNotice(MainWindow(),
+                   "ほかのプログラムが「開く...」の一覧の末尾に追加した項目を、"
+                   "一覧の続きに移せませんでした "
+                   "(長すぎるか、Sidebin.ini に保存できない文字を含みます)。\n"
+                   "その項目は設定ファイルに残っていますが、一覧には表示されません。");
+        return;
     case ListEdit::Unsettled:
         ReportSettingsFault(MainWindow(), g_tool.settings,
                             "「開く...」の一覧は途中までしか変更されていない可能性があります。"
@@ -170,9 +186,9 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
 
 void TakeDropsOnList() { SetWindowSubclass(Control(IdOpenWithList), ListProc, kListSubclass, 0); }
 
-std::optional<StoredValue> StoredRootFolder() {
+std::optional<StoredValue> StoredRootFolder(ValueLoss* loss = nullptr) {
     g_tool.settings.SetSection(section::Filer);
-    return g_tool.settings.ReadStored(key::RootFolder);
+    return g_tool.settings.ReadStored(key::RootFolder, loss);
 }
 
 // Options that could not be read are not shown: closing would store the
@@ -184,7 +200,7 @@ bool Load() {
     if (!LocateOwnSettingsFile(MainWindow(), g_tool.settings, kClosingUnchanged)) return false;
     // An absent key shows as the empty text. The value is shown as read;
     // only storing it again cuts it to a path buffer.
-    g_tool.rootAtStart = StoredRootFolder().value_or(StoredValue());
+    g_tool.rootAtStart = StoredRootFolder(&g_tool.rootLoss).value_or(StoredValue());
     g_tool.rootShown = g_tool.rootAtStart.value_or(ValueText());
     SetControlText(IdRootFolder, g_tool.rootShown.c_str());
     if (!g_tool.settings.Faulted()) g_tool.list.LoadList();
@@ -193,12 +209,15 @@ bool Load() {
 
 // Every end of the window stores the folder shown, unchanged or empty alike;
 // there is no cancel. Only a folder the user did not change, and that another
-// program has changed since the start, stays as the file holds it.
+// program has changed since the start or that the read could not give whole,
+// stays as the file holds it.
 void Close() {
     ValueText shown;
     ReadControlText(IdRootFolder, shown);
     bool changed = shown.View() != g_tool.rootShown.View();
-    if (MayWriteBack(changed, g_tool.rootAtStart, changed ? std::nullopt : StoredRootFolder())) {
+    bool wholeOrChanged = changed || g_tool.rootLoss == ValueLoss::None;
+    if (wholeOrChanged && MayWriteBack(changed, g_tool.rootAtStart,
+                                       changed ? std::nullopt : StoredRootFolder())) {
         PathText folder;
         ReadControlText(IdRootFolder, folder);
         g_tool.settings.SetSection(section::Filer);

@@ -45,12 +45,15 @@ void OpenWithList::Reload() {
     InsertRows();
 }
 
-bool OpenWithList::RowMatches(std::int32_t number) {
-    std::optional<StoredValue> stored = settings_.ReadStored(Key(number).c_str());
-    if (!stored || !*stored) return false;
+OpenWithList::Row OpenWithList::CheckRow(std::int32_t number, bool moving) {
+    ValueLoss loss = ValueLoss::None;
+    std::optional<StoredValue> stored =
+        settings_.ReadStored(Key(number).c_str(), moving ? &loss : nullptr);
+    if (!stored || !*stored) return Row::Differs;
     ValueText shown;
     view_.RowText(number - 1, shown);
-    return (*stored)->View() == shown.View();
+    if ((*stored)->View() != shown.View()) return Row::Differs;
+    return loss == ValueLoss::None ? Row::Matches : Row::Unmovable;
 }
 
 bool OpenWithList::Absent(std::int32_t number) {
@@ -84,7 +87,18 @@ ListEdit OpenWithList::AppendPath(std::string_view path) {
     quoted.Append('"').Append(path).Append('"');
     // A failed write adds no row: the window shows only what the file holds.
     if (!settings_.WriteValue(Key(last + 1).c_str(), quoted.c_str())) return ListEdit::Failed;
-    if (!rowsEndThere) {
+    // Another program may have changed the list between the look and the
+    // write, and the write itself may have closed a gap in the numbering:
+    // the new entry must be reachable from key 1, and entries it made
+    // reachable after it must be shown.
+    std::int32_t reach = 0;
+    while (!Absent(reach + 1)) {
+        if (settings_.Faulted()) return ListEdit::Unsettled;
+        ++reach;
+    }
+    if (settings_.Faulted()) return ListEdit::Unsettled;
+    if (reach < last + 1) return CloseGapAfter(reach);
+    if (!rowsEndThere || reach > last + 1) {
         Reload();
         return settings_.Faulted() ? ListEdit::Unsettled : ListEdit::Done;
     }
@@ -102,6 +116,35 @@ bool OpenWithList::Refuse(std::string_view path, bool askPresence) {
     refusal_ = ProblemOfPath(path, PathText::Capacity, presence);
     refusedPath_.Assign(path);
     return refusal_ != PathProblem::None;
+}
+
+ListEdit OpenWithList::CloseGapAfter(std::int32_t end) {
+    settings_.SetSection(section::OpenWith);
+    // Every entry that moves is first read whole, so that none is moved
+    // unless all of them can be: a move cut short would list one twice.
+    std::int32_t lastStranded = end + 1;
+    for (;; ++lastStranded) {
+        ValueLoss loss = ValueLoss::None;
+        std::optional<StoredValue> stored =
+            settings_.ReadStored(Key(lastStranded + 1).c_str(), &loss);
+        if (!stored) return ListEdit::Unsettled;
+        if (!*stored) break;
+        if (loss != ValueLoss::None) {
+            Reload();
+            return settings_.Faulted() ? ListEdit::Unsettled : ListEdit::Stranded;
+        }
+    }
+    for (std::int32_t to = end + 1; to < lastStranded; ++to) {
+        std::optional<StoredValue> stored = settings_.ReadStored(Key(to + 1).c_str());
+        if (!stored || !*stored || !settings_.WriteValue(Key(to).c_str(), (*stored)->c_str())) {
+            return ListEdit::Unsettled;
+        }
+    }
+    if (lastStranded > end + 1 && !settings_.WriteValue(Key(lastStranded).c_str(), nullptr)) {
+        return ListEdit::Unsettled;
+    }
+    Reload();
+    return settings_.Faulted() ? ListEdit::Unsettled : ListEdit::Done;
 }
 
 ListEdit OpenWithList::AddChosen(bool chosen, std::string_view path) {
@@ -134,10 +177,16 @@ ListEdit OpenWithList::RemoveSelected() {
     // goes: the selected entry and all after it must be what the rows show,
     // and the list must end with them, or the shift would drop or duplicate
     // an entry another program has added or moved.
+    // The entries after the deleted one are written under another key, so
+    // each must also be readable whole: a cut one would move cut.
+    bool unmovable = false;
     for (std::int32_t i = s + 1; i <= entryCount_; ++i) {
-        if (!RowMatches(i)) return Mismatch();
+        Row row = CheckRow(i, i > s + 1);
+        if (row == Row::Differs) return Mismatch();
+        unmovable = unmovable || row == Row::Unmovable;
     }
     if (!Absent(entryCount_ + 1)) return Mismatch();
+    if (unmovable) return ListEdit::Unmovable;
     // The later rows are the file's values, checked just now.
     ValueText next;
     for (std::int32_t i = s + 1; i < entryCount_; ++i) {
@@ -151,6 +200,11 @@ ListEdit OpenWithList::RemoveSelected() {
     }
     view_.DeleteRow(s);
     --entryCount_;
+    // Another window may have appended after the old last key while this
+    // one was moving the entries down: that entry would now sit after a gap.
+    std::optional<StoredValue> after = settings_.ReadStored(Key(entryCount_ + 2).c_str());
+    if (!after) return ListEdit::Unsettled;
+    if (*after) return CloseGapAfter(entryCount_);
     return ListEdit::Done;
 }
 
@@ -158,7 +212,11 @@ ListEdit OpenWithList::Swap(int upper, bool selectUpper) {
     settings_.SetSection(section::OpenWith);
     std::int32_t upperKey = upper + 1;
     // Both entries must be what their rows show: the user swaps what is seen.
-    if (!RowMatches(upperKey) || !RowMatches(upperKey + 1)) return Mismatch();
+    // Both move, so both must be readable whole.
+    Row upperRow = CheckRow(upperKey, true);
+    Row lowerRow = upperRow == Row::Differs ? Row::Differs : CheckRow(upperKey + 1, true);
+    if (upperRow == Row::Differs || lowerRow == Row::Differs) return Mismatch();
+    if (upperRow == Row::Unmovable || lowerRow == Row::Unmovable) return ListEdit::Unmovable;
     ValueText upperText, lowerText;
     view_.RowText(upper, upperText);
     view_.RowText(upper + 1, lowerText);

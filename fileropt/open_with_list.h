@@ -49,6 +49,11 @@ enum class ListEdit {
                 // may hold part of the edit, or the rows part of a reload
     Refused,    // the chosen or dropped path cannot be stored (Refusal,
                 // RefusedPath): nothing written
+    Unmovable,  // an entry the edit would move cannot be read whole (cut, or
+                // characters code page 932 lacks): nothing written
+    Stranded,   // done, but entries another program added after the list's old
+                // end could not follow it down (not readable whole): they stay
+                // after a gap; rows read afresh
 };
 
 class OpenWithList {
@@ -96,8 +101,16 @@ private:
     // True (with the reason kept) when the path cannot be stored.
     bool Refuse(std::string_view path, bool askPresence);
     void InsertRows();
-    // Whether entry `number` is there and holds what its row shows.
-    bool RowMatches(std::int32_t number);
+    enum class Row { Matches, Differs, Unmovable };
+    // Whether entry `number` is there and holds what its row shows; with
+    // `moving`, also whether it can be written elsewhere as read.
+    Row CheckRow(std::int32_t number, bool moving);
+    bool RowMatches(std::int32_t number) { return CheckRow(number, false) == Row::Matches; }
+    // The list ends at key `end`, the key after it is absent, and the keys
+    // from end + 2 on hold entries another program added after an end that
+    // has since moved down: they move down to follow the list, and the rows
+    // are read afresh.
+    ListEdit CloseGapAfter(std::int32_t end);
     // Whether the key of entry `number` is absent (false after a fault too).
     bool Absent(std::int32_t number);
     // The rows an edit relies on did not match: reload, unless the file failed.

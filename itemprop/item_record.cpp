@@ -35,23 +35,9 @@ std::uint64_t ReadDigits(std::string_view text, std::size_t i, int base) {
     return magnitude;
 }
 
-// The launcher never hands out such numbers; a value beyond the 32-bit range
-// is held at the nearest end of it rather than wrapped, so a mistyped
-// argument still names one definite item.
-std::int32_t ClampToInt32(bool negative, std::uint64_t magnitude) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-    // ReadDigits keeps the magnitude at most 2^32, well inside 64 bits.
-    std::int64_t value = static_cast<std::int64_t>(magnitude);
-    if (negative) value = -value;
-    if (value > kMax) value = kMax;
-    if (value < kMin) value = kMin;
-    return static_cast<std::int32_t>(value);
-}
-
-}  // namespace
-
-std::int32_t ItemNumberFromText(std::string_view text) {
+// The value the number rule reads, before truncation to 32 bits: ReadDigits
+// keeps the magnitude at most 2^32, well inside 64 bits.
+std::int64_t ReadNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i < text.size() && text[i] == '&') {
@@ -59,7 +45,7 @@ std::int32_t ItemNumberFromText(std::string_view text) {
         char radix = text[i + 1];
         int base = (radix == 'H' || radix == 'h') ? 16 : (radix == 'O' || radix == 'o') ? 8 : 0;
         if (base == 0) return 0;
-        return ClampToInt32(false, ReadDigits(text, i + 2, base));
+        return static_cast<std::int64_t>(ReadDigits(text, i + 2, base));
     }
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -68,7 +54,28 @@ std::int32_t ItemNumberFromText(std::string_view text) {
     }
     // A fraction may follow the digits; truncation toward zero drops it, so
     // it never changes the number.
-    return ClampToInt32(negative, ReadDigits(text, i, 10));
+    std::int64_t magnitude = static_cast<std::int64_t>(ReadDigits(text, i, 10));
+    return negative ? -magnitude : magnitude;
+}
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+
+}  // namespace
+
+// A value beyond the 32-bit range is held at the nearest end of it rather
+// than wrapped, so an icon index read from a damaged location still names
+// one definite icon.
+std::int32_t ItemNumberFromText(std::string_view text) {
+    std::int64_t value = ReadNumber(text);
+    if (value > kMax) value = kMax;
+    if (value < kMin) value = kMin;
+    return static_cast<std::int32_t>(value);
+}
+
+bool ItemNumberInRange(std::string_view text) {
+    std::int64_t value = ReadNumber(text);
+    return value >= kMin && value <= kMax;
 }
 
 ItemKey ItemKeyOf(std::int32_t number) {
@@ -101,8 +108,8 @@ PathText SkinIconPath(std::string_view skinFolder, ItemKind kind) {
 namespace {
 // A value that could not be read reads as absent here: the fault in the
 // store makes the caller drop the whole item.
-StoredValue StoredCopy(SettingsFile& settings, const ItemKey& key) {
-    return settings.ReadStored(key.c_str()).value_or(StoredValue());
+StoredValue StoredCopy(SettingsFile& settings, const ItemKey& key, ValueLoss* loss = nullptr) {
+    return settings.ReadStored(key.c_str(), loss).value_or(StoredValue());
 }
 }  // namespace
 
@@ -112,9 +119,10 @@ LoadedItem LoadItem(SettingsFile& settings, std::int32_t number) {
     settings.SetSection(section::Window);
     item.skinFolder.Assign(settings.ReadValue(key::SkinPath, kNoSkin));
     settings.SetSection(section::ItemPath);
-    item.path.Assign(settings.ReadValue(key.c_str(), kAbsent));
+    item.storedPath = StoredCopy(settings, key);
+    item.path.Assign(item.storedPath ? item.storedPath->View() : std::string_view(kAbsent));
     settings.SetSection(section::ItemName);
-    item.storedName = StoredCopy(settings, key);
+    item.storedName = StoredCopy(settings, key, &item.nameLoss);
     // A stored "Error" in any case cannot be told from an absent name.
     if (!item.storedName || EqualsNoCase(*item.storedName, kAbsent)) {
         item.displayName = DefaultDisplayName(item.path);
@@ -124,7 +132,7 @@ LoadedItem LoadItem(SettingsFile& settings, std::int32_t number) {
     settings.SetSection(section::ItemIcon);
     item.iconLocation.Assign(settings.ReadValue(key.c_str(), ""));
     settings.SetSection(section::ItemCommandLine);
-    item.storedCommandLine = StoredCopy(settings, key);
+    item.storedCommandLine = StoredCopy(settings, key, &item.commandLineLoss);
     if (item.storedCommandLine) item.commandLine = *item.storedCommandLine;
     settings.SetSection(section::ItemWorkingFolder);
     item.workingFolder.Assign(settings.ReadValue(key.c_str(), ""));
@@ -154,13 +162,22 @@ bool StoreCommandLine(SettingsFile& settings, const ItemKey& key,
 // Whether closing may write the value of `section`: see MayWriteBack. The
 // file is read again only for a value the user left alone.
 bool MayStore(SettingsFile& settings, const char* sectionName, const ItemKey& key,
-              bool changedByUser, const StoredValue& atStart) {
+              bool changedByUser, const StoredValue& atStart, ValueLoss loss) {
     if (changedByUser) return true;
+    if (loss != ValueLoss::None) return false;
     settings.SetSection(sectionName);
     return MayWriteBack(false, atStart, settings.ReadStored(key.c_str()));
 }
 
 }  // namespace
+
+std::optional<bool> StillTheItem(SettingsFile& settings, std::int32_t number,
+                                 const LoadedItem& atStart) {
+    settings.SetSection(section::ItemPath);
+    std::optional<StoredValue> now = settings.ReadStored(ItemKeyOf(number).c_str());
+    if (!now) return std::nullopt;
+    return MayWriteBack(false, atStart.storedPath, now);
+}
 
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
                              const LoadedItem& atStart, std::string_view nameField,
@@ -168,12 +185,20 @@ ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
     ItemKey key = ItemKeyOf(number);
     ItemSaveLoss loss;
     bool nameChanged = nameField != atStart.displayName.View();
-    if (MayStore(settings, section::ItemName, key, nameChanged, atStart.storedName)) {
+    bool lineChanged = commandLineField != atStart.commandLine.View();
+    std::optional<bool> same = StillTheItem(settings, number, atStart);
+    if (!same || !*same) {
+        loss.name = nameChanged;
+        loss.commandLine = lineChanged;
+        loss.itemChanged = same.has_value();
+        return loss;
+    }
+    if (MayStore(settings, section::ItemName, key, nameChanged, atStart.storedName,
+                 atStart.nameLoss)) {
         loss.name = !StoreName(settings, key, atStart.path, nameField) && nameChanged;
     }
-    bool lineChanged = commandLineField != atStart.commandLine.View();
     if (MayStore(settings, section::ItemCommandLine, key, lineChanged,
-                 atStart.storedCommandLine)) {
+                 atStart.storedCommandLine, atStart.commandLineLoss)) {
         loss.commandLine = !StoreCommandLine(settings, key, commandLineField) && lineChanged;
     }
     return loss;

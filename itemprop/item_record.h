@@ -4,6 +4,7 @@
 // settings store, so they run without a window.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "common/bounded_text.h"
@@ -18,6 +19,11 @@ using ItemKey = BoundedText<16>;
 // value is truncated toward zero to 32 bits; a value beyond the 32-bit range
 // is held at the nearest end of it (never wrapped). Also reads the icon index.
 std::int32_t ItemNumberFromText(std::string_view text);
+
+// Whether the number the rule reads lies inside the signed 32-bit range. An
+// argument outside it names no item: held at the range's end it would name
+// another one (2147483648 would edit item 2147483647).
+bool ItemNumberInRange(std::string_view text);
 
 ItemKey ItemKeyOf(std::int32_t number);
 
@@ -45,23 +51,42 @@ struct LoadedItem {
     // key was absent), to tell another program's change from none.
     StoredValue storedName;
     StoredValue storedCommandLine;
+    // What names the item: "ItemPath" as the file held it. Another program
+    // (the launcher deleting or reordering items) may give the number to
+    // another item or to none while the window is open.
+    StoredValue storedPath;
+    // A name or command line the read could not give whole (cut, or holding
+    // characters code page 932 lacks): written back it would replace the
+    // real value, so closing leaves it unless the user changed it.
+    ValueLoss nameLoss = ValueLoss::None;
+    ValueLoss commandLineLoss = ValueLoss::None;
 };
 
 // A read that failed leaves a fault in the store and the item half read: the
 // caller must not show it or save over it.
 LoadedItem LoadItem(SettingsFile& settings, std::int32_t number);
 
+// Whether "ItemPath" still holds what LoadItem read, so that a write under
+// the item's number still goes to the item shown; nothing when it could not
+// be read (the store holds the fault).
+std::optional<bool> StillTheItem(SettingsFile& settings, std::int32_t number,
+                                 const LoadedItem& atStart);
+
 // What closing could not save of what the user changed.
 struct ItemSaveLoss {
     bool name = false;
     bool commandLine = false;
+    // The number names another item or none now: nothing was written.
+    bool itemChanged = false;
 };
 
 // Closing writes "ItemName" (removed when the field equals the default
 // display name, ignoring case) and "ItemCommandLine" (removed when empty),
 // but a value the user left as it was shown only while the file still holds
-// what LoadItem read (MayWriteBack), so closing never puts an old copy over
-// another program's change. After a fault nothing more is written.
+// what LoadItem read (MayWriteBack) and was read whole, so closing never puts
+// an old or mangled copy over the stored value. Nothing is written when the
+// number no longer names the item read (StillTheItem). After a fault nothing
+// more is written.
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number,
                              const LoadedItem& atStart, std::string_view nameField,
                              std::string_view commandLineField);

@@ -5,6 +5,7 @@
 #include "itemprop/itemprop.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -99,6 +100,9 @@ struct ItempropState {
     // The index the icon chooser starts on: the stored location's, carried
     // from loading to the first choice.
     std::int32_t chooserIndex = 0;
+    // Another program gave the item's number to another item or to none: the
+    // user has been told, and nothing more is written under the number.
+    bool itemGone = false;
 };
 ItempropState g_tool;
 
@@ -126,9 +130,30 @@ void ResetName() {
     SetControlText(IdNameField, DefaultDisplayName(g_tool.atStart.path).c_str());
 }
 
+constexpr char kItemGone[] =
+    "この項目はほかのプログラムによって変更または削除されています。\n"
+    "別の項目に書き込まないよう、何も保存しません。";
+
+// Every write under the item's number first checks that the number still
+// names the item shown; once it does not, the user is told once and the
+// window writes nothing more.
+bool ItemStillThere(const char* kept) {
+    if (g_tool.itemGone) return false;
+    std::optional<bool> same = StillTheItem(g_tool.settings, g_tool.itemNumber, g_tool.atStart);
+    if (!same) {
+        ReportSettingsFault(MainWindow(), g_tool.settings, kept);
+        return false;
+    }
+    if (*same) return true;
+    g_tool.itemGone = true;
+    ShowNotice(MainWindow(), kItemGone);
+    return false;
+}
+
 // The icon and the working folder are written the moment they are chosen;
 // the window shows only what the file took.
 bool WriteItemValue(const char* section, const char* value, const char* kept) {
+    if (!ItemStillThere(kept)) return false;
     g_tool.settings.SetSection(section);
     if (g_tool.settings.WriteValue(ItemKeyOf(g_tool.itemNumber).c_str(), value)) return true;
     ReportSettingsFault(MainWindow(), g_tool.settings, kept);
@@ -204,7 +229,14 @@ void ShowStoredIcon(std::string_view location) {
 bool Load() {
     StartAfresh(g_tool);
     ItempropState& s = g_tool;
-    s.itemNumber = ItemNumberFromText(GetCommandArgument().View());
+    CommandArgument argument = GetCommandArgument();
+    if (!ItemNumberInRange(argument.View())) {
+        ValueText text("項目番号が範囲外のため、どの項目も指していません: ");
+        text.Append(argument.View()).Append("\n\n").Append(kClosingUnchanged);
+        ShowNotice(MainWindow(), text.c_str());
+        return false;
+    }
+    s.itemNumber = ItemNumberFromText(argument.View());
     if (!LocateOwnSettingsFile(MainWindow(), s.settings, kClosingUnchanged)) return false;
 
     s.atStart = LoadItem(s.settings, s.itemNumber);
@@ -240,9 +272,12 @@ void Close() {
     ValueText commandLine;
     ReadControlText(IdNameField, name);
     ReadControlText(IdCommandLine, commandLine);
-    ItemSaveLoss loss =
-        SaveItemOnClose(g_tool.settings, g_tool.itemNumber, g_tool.atStart, name, commandLine);
-    ReportSettingsFault(MainWindow(), g_tool.settings, SaveLossText(loss));
+    if (!g_tool.itemGone) {
+        ItemSaveLoss loss =
+            SaveItemOnClose(g_tool.settings, g_tool.itemNumber, g_tool.atStart, name, commandLine);
+        ReportSettingsFault(MainWindow(), g_tool.settings, SaveLossText(loss));
+        if (loss.itemChanged) ShowNotice(MainWindow(), kItemGone);
+    }
     ShowIcon(IdItemIcon, nullptr);
     ShowIcon(IdCustomIcon, nullptr);
     g_tool.itemIcon.Reset();

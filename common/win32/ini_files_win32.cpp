@@ -22,4 +22,7 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
     return ok;
 }
 
+// The same look as the platform backend's.
+FileFacts Look(const char* path) { return PlatformProfile().probe(path); }
+
 }  // namespace ini

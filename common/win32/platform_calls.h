@@ -40,6 +40,10 @@ struct PlatformCalls {
     // path names anything: a test whose scripted pickers answer with paths
     // of its own making says here what exists.
     DWORD(WINAPI* fileAttributes)(LPCSTR path) = nullptr;
+    // The store's look at the room on the settings file's volume (a full
+    // disk cannot be made on demand).
+    BOOL(WINAPI* diskFreeSpace)(LPCSTR folder, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                                PULARGE_INTEGER free) = nullptr;
 };
 
 // The entries in force.

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "common/path_utils.h"
 #include "common/settings_file.h"
 #include "common/win32/platform_calls.h"
 
@@ -49,11 +50,16 @@ ProfileRead Read(const char* section, const char* key, const char* fallback, cha
     // Wine leaves the error of its failed open behind: a quick first sign,
     // but Windows need not, so a read that gave the default is checked by an
     // open of our own (one open more only for absent keys and busy files).
+    // The same open tells a missing file, which a file there at the start
+    // makes busy too: another program is between its delete and its write.
     bool unreadable = OpenFailed(GetLastError());
+    bool missing = false;
     if (!unreadable && IsFallback(out, length, fallback)) {
-        unreadable = ProbeFile(file) == FileState::Busy;
+        FileState state = ProbeFile(file);
+        unreadable = state == FileState::Busy;
+        missing = state == FileState::Missing;
     }
-    return {length, unreadable};
+    return {length, unreadable, missing};
 }
 
 bool Write(const char* section, const char* key, const char* value, const char* file) {
@@ -65,7 +71,101 @@ bool Write(const char* section, const char* key, const char* value, const char* 
     return !value && ProbeFile(file) == FileState::Missing;
 }
 
-constexpr ProfileBackend kWin32Profile{Read, Write, PlatformPause};
+// The room on the file's volume, asked of its folder (the file itself may
+// not exist yet).
+std::optional<std::uint64_t> RoomFor(const char* file) {
+    std::string_view path(file);
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+            ++i;
+        } else if (path[i] == '\\') {
+            end = i + 1;
+        }
+    }
+    if (end == 0) return std::nullopt;
+    PathText folder(path.substr(0, end));
+    auto diskFreeSpace = PlatformCall(&PlatformCalls::diskFreeSpace, GetDiskFreeSpaceExA);
+    ULARGE_INTEGER available{};
+    if (!diskFreeSpace(folder.c_str(), &available, nullptr, nullptr)) return std::nullopt;
+    return available.QuadPart;
+}
+
+// Whether the file exists, is Unicode and how big it is; the room on its
+// volume only when a write asks (Probe).
+FileFacts LookAt(const char* file) {
+    FileFacts facts;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(file, GetFileExInfoStandard, &data)) {
+        DWORD error = GetLastError();
+        facts.exists = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+        facts.busy = OpenFailed(error);
+        return facts;
+    }
+    facts.exists = true;
+    facts.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return facts;
+    // Opened as ProbeFile opens it, and judged alike.
+    HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        facts.busy = OpenFailed(error);
+        // Deleted between the two looks: the next look tells.
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) facts.exists = false;
+        return facts;
+    }
+    unsigned char mark[2] = {};
+    DWORD got = 0;
+    if (ReadFile(h, mark, sizeof mark, &got, nullptr) && got == 2) {
+        facts.unicode = mark[0] == 0xFF && mark[1] == 0xFE;
+    }
+    CloseHandle(h);
+    return facts;
+}
+
+FileFacts Probe(const char* file) {
+    FileFacts facts = LookAt(file);
+    facts.room = RoomFor(file);
+    return facts;
+}
+
+// The ANSI names as wide text, in the code page the ANSI profile functions
+// convert them with.
+template <int N>
+bool Widen(const char* text, wchar_t (&out)[N]) {
+    return MultiByteToWideChar(CP_ACP, 0, text, -1, out, N) > 0;
+}
+
+bool KeepsCp932(const char* section, const char* key, std::string_view asRead, const char* file) {
+    wchar_t wideSection[64], wideKey[64], wideFile[512];
+    if (!Widen(section, wideSection) || !Widen(key, wideKey) || !Widen(file, wideFile)) {
+        return false;
+    }
+    wchar_t value[ValueText::BufferSize()];
+    SetLastError(ERROR_SUCCESS);
+    DWORD length = GetPrivateProfileStringW(wideSection, wideKey, L"", value,
+                                            ValueText::BufferSize(), wideFile);
+    if (OpenFailed(GetLastError())) return false;
+    if (length == 0) return asRead.empty();
+    // Without best fit, a character the code page lacks becomes the default
+    // character and says so, rather than a look-alike (e for é) that would
+    // name another file; the way back catches what the flag may not.
+    char narrow[2 * ValueText::BufferSize()];
+    BOOL usedDefault = FALSE;
+    int bytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, value, static_cast<int>(length),
+                                    narrow, sizeof narrow, nullptr, &usedDefault);
+    if (bytes <= 0 || usedDefault) return false;
+    wchar_t back[ValueText::BufferSize()];
+    int units = MultiByteToWideChar(CP_ACP, 0, narrow, bytes, back, ValueText::BufferSize());
+    if (units != static_cast<int>(length)) return false;
+    for (DWORD i = 0; i < length; ++i) {
+        if (back[i] != value[i]) return false;
+    }
+    return std::string_view(narrow, static_cast<std::size_t>(bytes)) == asRead;
+}
+
+constexpr ProfileBackend kWin32Profile{Read, Write, PlatformPause, Probe, KeepsCp932};
 }  // namespace
 
 const ProfileBackend& PlatformProfile() { return kWin32Profile; }

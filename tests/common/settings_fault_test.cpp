@@ -160,7 +160,7 @@ TEST_F(BusyStore, ReadStoredTellsAnAbsentKeyFromAnEmptyValue) {
 // terminator at 511, the byte between left as it was, and 511 reported.
 ProfileRead CutLikeWine(const char*, const char*, const char*, char* out, unsigned size,
                         const char*) {
-    const std::string value(600, '\x82');  // lead bytes only: any cut splits a pair
+    const std::string value(1100, '\x82');  // lead bytes only: any cut splits a pair
     std::memcpy(out, value.data(), size - 2);
     out[size - 1] = '\0';
     return {size - 1, false};

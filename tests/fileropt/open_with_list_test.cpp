@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/settings_keys.h"
 #include "tests/support/files.h"
+#include "tests/support/utf16_file.h"
 
 namespace {
 
@@ -172,17 +174,20 @@ TEST_F(OpenWithListTest, AddingToAnEmptyListStoresKeyOneInTwoPairsOfQuotes) {
     ExpectRowsMatchFile();
 }
 
-TEST_F(OpenWithListTest, AddingAfterAGapReusesTheNextNumber) {
+// The add that fills a gap makes the keys after it part of the list: the
+// rows show them at once, so the next edit does not take the file for
+// changed by another program.
+TEST_F(OpenWithListTest, AddingAfterAGapReusesTheNextNumberAndShowsWhatItJoined) {
     Load("[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n");
-    list_.AddChosen(true, "C:\\c.exe");
+    EXPECT_EQ(list_.AddChosen(true, "C:\\c.exe"), ListEdit::Done);
     EXPECT_EQ(Stored(3), Quoted("C:\\c.exe"));
-    EXPECT_EQ(Stored(4), Quoted("C:\\d.exe"));  // past the end: untouched
-    EXPECT_EQ(list_.EntryCount(), 3);
-    // From the next start on, key 4 is part of the list.
-    RecordingView next;
-    OpenWithList again(settings_, next);
-    again.LoadList();
-    EXPECT_EQ(next.rows.size(), 4u);
+    EXPECT_EQ(Stored(4), Quoted("C:\\d.exe"));
+    EXPECT_EQ(list_.EntryCount(), 4);
+    ExpectRowsMatchFile();
+    view_.selected = 3;
+    EXPECT_EQ(list_.RemoveSelected(), ListEdit::Done);
+    EXPECT_EQ(Stored(4), kAbsent);
+    ExpectRowsMatchFile();
 }
 
 TEST_F(OpenWithListTest, DuplicatesAreKeptAndACancelStoresNothing) {
@@ -537,11 +542,13 @@ TEST_F(OpenWithListTest, TheListIsReadOncePerLoadAndEditsReadOnlyWhatTheyCheck) 
     EXPECT_EQ(g_reads, 2) << "the two entries swapped";
     g_reads = 0;
     EXPECT_EQ(list.AddChosen(true, "C:\\e.exe"), ListEdit::Done);
-    EXPECT_EQ(g_reads, 2) << "the last entry and the key after it";
+    EXPECT_EQ(g_reads, 8) << "the last entry and the key after it, then keys 1 to 6: "
+                             "the new entry is reachable and made nothing after it reachable";
     g_reads = 0;
     view.selected = 3;
     EXPECT_EQ(list.RemoveSelected(), ListEdit::Done);
-    EXPECT_EQ(g_reads, 3) << "the entries from the deleted one on, and the key after them";
+    EXPECT_EQ(g_reads, 4) << "the entries from the deleted one on, the key after them, "
+                             "and after the removal the key past it (no gap)";
 }
 
 // ---- two editors of one list ----
@@ -746,6 +753,138 @@ TEST_F(FailingFileTest, ADeleteCutShortIsUnsettledAndAReloadShowsTheFile) {
     // b reached key 1 before the write of c to key 2 failed: b stands twice,
     // and nothing but the deleted entry is gone.
     EXPECT_EQ(view_.rows, QuotedAll({"C:\\b.exe", "C:\\b.exe", "C:\\c.exe"}));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- entries that cannot move whole ----
+
+// An entry that a read gives cut (longer than 511 bytes) or, in a Unicode
+// file, with characters code page 932 lacks, would land elsewhere as its
+// mangled read: an edit that would move one writes nothing and says so.
+// Deleting such an entry moves nothing of it, and goes ahead.
+struct UnmovableCase {
+    const char* name;
+    int row;  // selected
+    ListEdit (OpenWithList::*edit)();
+    ListEdit result;
+};
+
+class UnmovableEntryTest : public OpenWithListTest {
+protected:
+    void Run(const std::string& file, const std::vector<std::string>& rowsAfterDelete) {
+        const UnmovableCase cases[] = {
+            {"delete before it", 0, &OpenWithList::RemoveSelected, ListEdit::Unmovable},
+            {"move it up", 1, &OpenWithList::MoveUp, ListEdit::Unmovable},
+            {"move it down", 1, &OpenWithList::MoveDown, ListEdit::Unmovable},
+            {"move the one above down onto it", 0, &OpenWithList::MoveDown, ListEdit::Unmovable},
+            {"delete it", 1, &OpenWithList::RemoveSelected, ListEdit::Done},
+        };
+        for (const UnmovableCase& c : cases) {
+            RecordingView view;
+            SettingsFile settings;
+            settings.UseFile(path_);
+            OpenWithList list(settings, view);
+            WriteFile(file);
+            list.LoadList();
+            std::vector<std::string> rows = view.rows;
+            view.selected = c.row;
+            EXPECT_EQ((list.*c.edit)(), c.result) << c.name;
+            if (c.result == ListEdit::Unmovable) {
+                EXPECT_EQ(FileBytes(), file) << c.name << ": nothing written";
+                EXPECT_EQ(view.rows, rows) << c.name;
+            } else {
+                EXPECT_EQ(view.rows, rowsAfterDelete) << c.name;
+            }
+            EXPECT_FALSE(settings.Faulted()) << c.name;
+        }
+    }
+};
+
+TEST_F(UnmovableEntryTest, ACutEntryIsNeverMoved) {
+    const std::string longPath = "C:\\" + std::string(70000, 'x') + ".exe";
+    Run("[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"" + longPath +
+            "\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n",
+        {Quoted("C:\\a.exe"), Quoted("C:\\c.exe")});
+}
+
+TEST_F(UnmovableEntryTest, AUnicodeEntryCodePage932CannotHoldIsNeverMoved) {
+    Run(Utf16File(u"[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\Jos\u00e9\\b.exe\"\"\r\n"
+                  u"3=\"\"C:\\c.exe\"\"\r\n"),
+        {Quoted("C:\\a.exe"), Quoted("C:\\c.exe")});
+}
+
+// ---- another program between the look and the write ----
+
+std::function<void()> g_beforeWrite;
+bool WriteAfterAnother(const char* section, const char* key, const char* value, const char* file) {
+    if (g_beforeWrite) std::exchange(g_beforeWrite, nullptr)();
+    return PlatformProfile().write(section, key, value, file);
+}
+constexpr ProfileBackend kInterleaved{PassRead, WriteAfterAnother};
+
+class InterleavedTest : public TwoEditorsTest {
+protected:
+    void TearDown() override { g_beforeWrite = nullptr; }
+    void Another(const char* key, const char* value) {
+        SettingsFile other;
+        other.UseFile(path_);
+        other.SetSection(section::OpenWith);
+        other.WriteValue(key, value);
+    }
+};
+
+// Window B appends key 4 while window A is moving its entries down: A's
+// removal of its old last key would leave B's entry after a gap.
+TEST_F(InterleavedTest, ADeleteMovesAnEntryAppendedMeanwhileDownToTheList) {
+    SettingsFile settings(kInterleaved);
+    settings.UseFile(path_);
+    RecordingView view;
+    OpenWithList list(settings, view);
+    list.LoadList();
+    g_beforeWrite = [&] { Another("4", Quoted("C:\\d.exe").c_str()); };
+    view.selected = 0;
+    EXPECT_EQ(list.RemoveSelected(), ListEdit::Done);
+    EXPECT_EQ(FileList(), QuotedAll({"C:\\b.exe", "C:\\c.exe", "C:\\d.exe"}));
+    EXPECT_EQ(view.rows, FileList()) << "the entry it moved is shown";
+}
+
+// Another program removes the last entry between the add's look and its
+// write: the new entry would stand after a gap, out of the launcher's reach.
+TEST_F(InterleavedTest, AnAddBehindAGapMadeMeanwhileMovesDownToTheList) {
+    SettingsFile settings(kInterleaved);
+    settings.UseFile(path_);
+    RecordingView view;
+    OpenWithList list(settings, view);
+    list.LoadList();
+    g_beforeWrite = [&] { Another("3", nullptr); };
+    EXPECT_EQ(list.AddChosen(true, "C:\\d.exe"), ListEdit::Done);
+    EXPECT_EQ(FileList(), QuotedAll({"C:\\a.exe", "C:\\b.exe", "C:\\d.exe"}));
+    EXPECT_EQ(view.rows, FileList());
+}
+
+// The entry appended meanwhile cannot be read whole: moving it down would
+// store it cut, so it stays where it is, and the delete says so.
+TEST_F(InterleavedTest, AnEntryAppendedMeanwhileThatCannotMoveWholeStaysAndIsTold) {
+    SettingsFile settings(kInterleaved);
+    settings.UseFile(path_);
+    RecordingView view;
+    OpenWithList list(settings, view);
+    list.LoadList();
+    const std::string longEntry = Quoted("C:\\" + std::string(70000, 'x') + ".exe");
+    // Past what a write of the store takes: the line goes into the file as
+    // another program writes it ([OpenWith] is the file's last section).
+    g_beforeWrite = [&] { WriteFile(FileBytes() + "4=\"" + longEntry + "\"\r\n"); };
+    view.selected = 0;
+    EXPECT_EQ(list.RemoveSelected(), ListEdit::Stranded);
+    EXPECT_EQ(Stored(1), Quoted("C:\\b.exe"));
+    EXPECT_EQ(Stored(2), Quoted("C:\\c.exe"));
+    EXPECT_EQ(Stored(3), kAbsent);
+    EXPECT_EQ(Stored(4).size(), 511u) << "still there, read cut as ever";
+    EXPECT_NE(FileBytes().find(longEntry), std::string::npos) << "kept whole";
+    EXPECT_EQ(view.rows, QuotedAll({"C:\\b.exe", "C:\\c.exe"}));
 }
 
 }  // namespace

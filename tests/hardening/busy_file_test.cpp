@@ -532,7 +532,11 @@ protected:
         for (Run& run : runs) {
             SCOPED_TRACE(run.c->name);
             if (run.c->first.button != fileropt_ids::IdAddProgram) run.first.Do(run.c->first);
-            EXPECT_EQ(run.first.Rows(), OpenWithInFile(run.install->settingsPath)) << "A's rows";
+            // The rows first: their query is answered only once A's handler has
+            // run, and the file may be read only then (the two arguments of one
+            // call may be evaluated in either order).
+            const std::vector<std::string> rows = run.first.Rows();
+            EXPECT_EQ(rows, OpenWithInFile(run.install->settingsPath)) << "A's rows";
             EXPECT_EQ(WaitForDialog(run.first.Id(), nullptr, 0), nullptr) << "A told something";
             bytes.push_back(ReadFileBytes(run.install->settingsPath));
         }

@@ -66,6 +66,14 @@ protected:
         g_failWritesAfter = -1;
     }
     void TearDown() override { g_failWritesAfter = -1; }
+    // Item 5, notepad named "Editor" with the command line "/p", as loaded.
+    LoadedItem LoadEditorItem() {
+        g_profile.clear();
+        Store("ItemPath", "5", "\"C:\\Windows\\notepad.exe\"");
+        Store("ItemName", "5", "\"Editor\"");
+        Store("ItemCommandLine", "5", "\"/p\"");
+        return LoadItem(settings, 5);
+    }
     SettingsFile settings{kMemoryProfile};
 };
 
@@ -334,11 +342,7 @@ TEST_F(ItemRecordTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChanged
     };
     for (const CloseCase& c : cases) {
         SCOPED_TRACE(c.what);
-        g_profile.clear();
-        Store("ItemPath", "5", "\"C:\\Windows\\notepad.exe\"");
-        Store("ItemName", "5", "\"Editor\"");
-        Store("ItemCommandLine", "5", "\"/p\"");
-        LoadedItem atStart = LoadItem(settings, 5);
+        LoadedItem atStart = LoadEditorItem();
         auto other = [](const char* section, const std::optional<std::string>& raw) {
             if (!raw) return;
             if (*raw == "-") g_profile.erase(Folded(section, "5"));
@@ -400,6 +404,72 @@ TEST_F(ItemRecordTest, ClosingReportsWhatTheUserChangedAndCouldNotSave) {
         EXPECT_EQ(loss.commandLine, c.commandLineLost);
         EXPECT_EQ(settings.Fault(), SettingsFault::Write);
     }
+}
+
+// ---- the item number, and the item it names ----
+
+TEST(ItemNumberInRangeTest, OnlyNumbersInsideSignedThirtyTwoBitsNameAnItem) {
+    const struct {
+        const char* text;
+        bool inRange;
+    } cases[] = {
+        {"7", true},           {"", true},          {"abc", true},  // read as 0
+        {"2147483647", true},  {"2147483648", false}, {"-2147483648", true},
+        {"-2147483649", false}, {"2147483647.9", true}, {"-2147483648.9", true},
+        {"99999999999999999999", false}, {"&H7FFFFFFF", true}, {"&H80000000", false},
+        {" \t2147483648", false}, {"12abc", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ItemNumberInRange(c.text), c.inRange) << "text: [" << c.text << "]";
+    }
+}
+
+// The launcher deletes or reorders items while the window is open: the
+// number then names another item or none, and closing writes nothing into it.
+TEST_F(ItemRecordTest, ClosingWritesNothingWhenTheNumberNamesAnotherItemNow) {
+    const struct {
+        const char* what;
+        std::optional<std::string> pathNow;  // raw; nullopt: removed
+        bool same;
+    } cases[] = {
+        {"unchanged", "\"C:\\Windows\\notepad.exe\"", true},
+        {"another item", "\"C:\\Tools\\calc.exe\"", false},
+        {"removed", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedItem atStart = LoadEditorItem();
+        if (c.pathNow) Store("ItemPath", "5", *c.pathNow);
+        else g_profile.erase(Folded("ItemPath", "5"));
+        // The other item's own values, which must stay as they are.
+        Store("ItemName", "5", "\"Theirs\"");
+        EXPECT_EQ(StillTheItem(settings, 5, atStart), std::optional<bool>(c.same));
+        ItemSaveLoss loss = SaveItemOnClose(settings, 5, atStart, "Mine", "/q");
+        EXPECT_EQ(loss.itemChanged, !c.same);
+        EXPECT_EQ(loss.name, !c.same) << "the user's name was not saved";
+        EXPECT_EQ(Stored("ItemName", "5"), c.same ? "\"Mine\"" : "\"Theirs\"");
+        EXPECT_EQ(Stored("ItemCommandLine", "5"), c.same ? "\"/q\"" : "\"/p\"");
+    }
+}
+
+// A name or command line longer than a read returns shows cut: closing
+// untouched would store the cut text over the whole one.
+TEST_F(ItemRecordTest, ClosingUntouchedLeavesAValueThatWasReadCut) {
+    const std::string longName = "\"" + std::string(600, 'n') + "\"";
+    const std::string longLine = "\"" + std::string(700, 'l') + "\"";
+    Store("ItemPath", "5", "\"C:\\Windows\\notepad.exe\"");
+    Store("ItemName", "5", longName);
+    Store("ItemCommandLine", "5", longLine);
+    LoadedItem atStart = LoadItem(settings, 5);
+    EXPECT_EQ(atStart.nameLoss, ValueLoss::Cut);
+    EXPECT_EQ(atStart.commandLineLoss, ValueLoss::Cut);
+    SaveItemOnClose(settings, 5, atStart, atStart.displayName, atStart.commandLine);
+    EXPECT_EQ(Stored("ItemName", "5"), longName);
+    EXPECT_EQ(Stored("ItemCommandLine", "5"), longLine);
+    // What the user typed is stored, as ever.
+    SaveItemOnClose(settings, 5, atStart, "Short", "");
+    EXPECT_EQ(Stored("ItemName", "5"), "\"Short\"");
+    EXPECT_EQ(Stored("ItemCommandLine", "5"), std::nullopt);
 }
 
 }  // namespace

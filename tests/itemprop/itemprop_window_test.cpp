@@ -758,4 +758,73 @@ TEST_F(ItempropHeldFileTest, SessionEndOnAHeldFileShowsNoBox) {
     EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
 }
 
+// ---- the item renumbered by another program ----
+
+// The launcher gives number 7 to another item while the window is open: the
+// buttons that write at once and the closing write nothing into that item,
+// and the user is told once.
+TEST_F(ItempropHeldFileTest, AfterTheItemIsRenumberedNothingIsWrittenAndTheUserToldOnce) {
+    Start();
+    WritePrivateProfileStringA("ItemPath", "7", "\"C:\\Other\\x.exe\"",
+                               install.settingsPath.c_str());
+    const std::string bytes = ReadFileBytes(install.settingsPath);
+    Click(IdWorkingFolderClear);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("変更または削除"), std::string::npos) << g_boxes[0].text;
+    EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
+    Click(IdIconDefault);
+    g_pickerAnswer = temp.Path();
+    Click(IdWorkingFolderChoose);
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    Click(IdOk);
+    EXPECT_EQ(g_boxes.size(), 1u) << "told once";
+    EXPECT_EQ(ControlText(IdIconLocation), skin + "reboot.ico,0");
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+    g_boxes.clear();
+}
+
+// ---- a full disk ----
+
+// How much room the volume reports; the real disk cannot be filled on demand.
+ULONGLONG g_room = 0;
+BOOL WINAPI ScriptedDiskFreeSpace(LPCSTR, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                                  PULARGE_INTEGER free) {
+    if (available) available->QuadPart = g_room;
+    if (total) total->QuadPart = g_room;
+    if (free) free->QuadPart = g_room;
+    return TRUE;
+}
+
+// At the end of the disk the platform's writer may cut the file and report
+// success: without room for the whole file nothing is written, and the
+// failed save names the cause. Room for the file and its line is enough.
+TEST_F(ItempropHeldFileTest, WithoutRoomForTheWholeFileNothingIsWrittenAndTheCauseTold) {
+    platform_->diskFreeSpace = ScriptedDiskFreeSpace;
+    const std::string bytes = ReadFileBytes(install.settingsPath);
+    g_room = bytes.size();  // the file fits, its new line does not
+    Start();
+
+    Click(IdWorkingFolderClear);
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_NE(g_boxes[0].text.find("ディスクの空き容量"), std::string::npos) << g_boxes[0].text;
+    ExpectOneBoxNaming("作業フォルダは変更されていません。");
+    EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
+
+    g_room = bytes.size() + 4096;
+    Click(IdWorkingFolderClear);
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(Value("ItemWorkingFolder", "7"), std::nullopt);
+
+    g_room = 0;
+    const std::string cleared = ReadFileBytes(install.settingsPath);
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    Click(IdOk);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].text.find("ディスクの空き容量"), std::string::npos) << g_boxes[0].text;
+    EXPECT_NE(g_boxes[0].text.find("表示名は保存されていません。"), std::string::npos);
+    g_boxes.clear();
+    EXPECT_EQ(ReadFileBytes(install.settingsPath), cleared);
+}
+
 }  // namespace

@@ -1,0 +1,333 @@
+// Nothing mangled, nothing written into the wrong item, end to end: the real
+// programs in temporary installs, started as the launcher starts them, against
+// a Unicode Sidebin.ini holding text code page 932 lacks, an item renumbered
+// by another program while itemprop is open, an item number outside 32 bits,
+// and a file that another program deletes and writes anew meanwhile.
+//
+// Where nothing may be written the file's bytes are compared (Wine rewrites
+// the whole file on every write); elsewhere every key the tool does not own
+// must read as before through the platform's reader.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileropt/fileropt_ids.h"
+#include "itemprop/itemprop_ids.h"
+#include "tests/support/printable.h"
+#include "tests/support/utf16_file.h"
+#include "tests/support/win_support.h"
+
+namespace {
+
+// A Unicode file as Windows keeps one: an accented Latin name, Korean, and
+// an entry in the open-with list that code page 932 cannot hold.
+const std::string kUnicodeSettings = Utf16File(
+    u"[ItemPath]\r\n7=\"C:\\Windows\\notepad.exe\"\r\n"
+    u"[ItemName]\r\n7=\"Jos\u00e9 メモ\"\r\n"
+    u"[ItemCommandLine]\r\n7=\"/k \uD55C\uAE00\"\r\n"
+    u"[Filer]\r\nRootFolder=\"C:\\\uD55C\\\"\r\n"
+    u"[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\Jos\u00e9\\b.exe\"\"\r\n"
+    u"3=\"\"C:\\c.exe\"\"\r\n"
+    u"[Other]\r\nKeep=\"\u00e9t\u00e9\"\r\n");
+
+const std::string kSettings =
+    "[ItemPath]\r\n7=\"C:\\Windows\\notepad.exe\"\r\n8=\"C:\\Tools\\x.exe\"\r\n"
+    "[ItemName]\r\n7=\"メモ帳\"\r\n"
+    "[ItemCommandLine]\r\n7=\"/a b\"\r\n"
+    "[ItemWorkingFolder]\r\n7=\"C:\\\"\r\n"
+    "[Other]\r\nKeep=\" spaces kept \"\r\n";
+
+class StoreIntegrityTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ToolProcess> Start(const char* exe, const std::string& argument,
+                                       const std::string& settings) {
+        WriteFileBytes(install_.settingsPath, settings);
+        std::string path = install_.InstallTool(exe);
+        auto process = std::make_unique<ToolProcess>(path, "\"" + path + "\" " + argument);
+        EXPECT_TRUE(process->Started()) << exe;
+        return process;
+    }
+    std::string File() const { return ReadFileBytes(install_.settingsPath); }
+
+    // fileropt's list, through memory of its process (the list view's
+    // messages carry pointers).
+    struct Fileropt {
+        std::unique_ptr<ToolProcess> process;
+        HWND main = nullptr;
+        HWND list = nullptr;
+        std::unique_ptr<RemoteMemory> memory;
+        void Select(int row) const {
+            LVITEMA request{};
+            request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            request.state = LVIS_SELECTED | LVIS_FOCUSED;
+            memory->Write(0, &request, sizeof request);
+            SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(memory->At(0)));
+        }
+        int Rows() const { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+        // 追加, and the program typed into the real file dialog; `beforeOk`
+        // runs just before the dialog's OK.
+        template <class BeforeOk>
+        void Add(const std::string& program, BeforeOk beforeOk) const {
+            PostClick(main, fileropt_ids::IdAddProgram);
+            HWND dialog = WaitForTopWindow(process->ProcessId(), "実行ファイルを選択");
+            ASSERT_NE(dialog, nullptr) << "no file dialog";
+            HWND field = FileDialogNameField(dialog);
+            ASSERT_NE(field, nullptr);
+            SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(program.c_str()));
+            beforeOk();
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the file dialog stays";
+        }
+    };
+    Fileropt OpenFileropt(const std::string& settings) {
+        Fileropt tool;
+        tool.process = Start("fileropt.exe", "", settings);
+        tool.main = tool.process->WaitForWindow();
+        EXPECT_NE(tool.main, nullptr);
+        tool.list = GetDlgItem(tool.main, fileropt_ids::IdOpenWithList);
+        tool.memory = std::make_unique<RemoteMemory>(tool.process->ProcessId());
+        return tool;
+    }
+    // The file's open-with list as the launcher reads it, failing on any
+    // entry after a gap.
+    std::vector<std::string> OpenWithInFile() const {
+        std::vector<std::string> entries;
+        bool gap = false;
+        for (int key = 1; key <= 12; ++key) {
+            std::string value =
+                ReadSetting(install_.settingsPath, "OpenWith", std::to_string(key).c_str(), "\n");
+            if (value == "\n") gap = true;
+            else if (gap) ADD_FAILURE() << "[OpenWith] " << key << " lies after a gap";
+            else entries.push_back(value);
+        }
+        return entries;
+    }
+    std::string Program(const char* name) const {
+        std::string path = temp_.Path() + name;
+        WriteFileBytes(path, "MZ");
+        return path;
+    }
+
+    // Every key as before, but those named with their new values.
+    void ExpectKeys(const SettingsSnapshot& before, const SettingsSnapshot& changes) {
+        SettingsSnapshot expected = before;
+        for (const auto& [name, value] : changes) expected[name] = value;
+        SettingsSnapshot now = ReadAllSettings(install_.settingsPath);
+        for (const auto& [name, value] : expected) {
+            EXPECT_EQ(Printable(now[name]), Printable(value))
+                << "[" << name.first << "] " << name.second;
+        }
+        EXPECT_EQ(now.size(), expected.size());
+    }
+
+    TempFolder temp_{"integrity"};
+    InstallLayout install_{temp_.Path()};
+};
+
+// ---- a Unicode file ----
+
+// Closed untouched, neither tool writes back a value it could read only as
+// "?": the file stays byte for byte, characters outside code page 932 and all.
+TEST_F(StoreIntegrityTest, ToolsClosedUntouchedLeaveAUnicodeFileAsItWas) {
+    struct {
+        const char* exe;
+        const char* argument;
+        WORD ok;
+    } const cases[] = {
+        {"itemprop.exe", "7", itemprop_ids::IdOk},
+        {"fileropt.exe", "", fileropt_ids::IdOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exe);
+        auto tool = Start(c.exe, c.argument, kUnicodeSettings);
+        HWND main = tool->WaitForWindow();
+        ASSERT_NE(main, nullptr);
+        PostClick(main, c.ok);
+        EXPECT_EQ(tool->WaitForExit(), 0u);
+        EXPECT_EQ(File(), kUnicodeSettings);
+    }
+}
+
+// The name typed is written; the command line, left alone and readable only
+// as "?", stays as the file holds it, and so does every other value.
+TEST_F(StoreIntegrityTest, ATypedNameInAUnicodeFileLeavesTheUntouchedValuesWhole) {
+    auto tool = Start("itemprop.exe", "7", kUnicodeSettings);
+    HWND main = tool->WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    SendMessageA(GetDlgItem(main, itemprop_ids::IdNameField), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("メモ"));
+    PostClick(main, itemprop_ids::IdOk);
+    EXPECT_EQ(tool->WaitForExit(), 0u);
+    auto wide = [&](const wchar_t* section, const wchar_t* key) {
+        wchar_t path[MAX_PATH] = {};
+        MultiByteToWideChar(CP_ACP, 0, install_.settingsPath.c_str(), -1, path, MAX_PATH);
+        wchar_t value[512] = {};
+        GetPrivateProfileStringW(section, key, L"(absent)", value, 512, path);
+        return std::wstring(value);
+    };
+    EXPECT_EQ(wide(L"ItemName", L"7"), L"メモ");
+    EXPECT_TRUE(wide(L"ItemCommandLine", L"7") == L"/k \uD55C\uAE00");
+    EXPECT_TRUE(wide(L"Filer", L"RootFolder") == L"C:\\\uD55C\\");
+    EXPECT_TRUE(wide(L"OpenWith", L"2") == L"\"C:\\Jos\u00e9\\b.exe\"");
+    EXPECT_TRUE(wide(L"Other", L"Keep") == L"\u00e9t\u00e9");
+    EXPECT_EQ(File().substr(0, 2), "\xFF\xFE") << "still Unicode";
+}
+
+// Deleting the first entry would move the second, which the list shows with
+// "?" for é: the delete is refused and told, and nothing is written.
+TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveANonCp932EntryIsRefusedAndTold) {
+    auto tool = Start("fileropt.exe", "", kUnicodeSettings);
+    HWND main = tool->WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    HWND list = GetDlgItem(main, fileropt_ids::IdOpenWithList);
+    RemoteMemory memory(tool->ProcessId());
+    LVITEMA select{};
+    select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    select.state = LVIS_SELECTED | LVIS_FOCUSED;
+    memory.Write(0, &select, sizeof select);
+    SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(memory.At(0)));
+    PostClick(main, fileropt_ids::IdRemoveEntry);
+    std::string told = AnswerMessageBox(tool->ProcessId());
+    EXPECT_NE(told.find("Sidebin.ini に保存できない文字"), std::string::npos) << Printable(told);
+    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+    PostClick(main, fileropt_ids::IdOk);
+    EXPECT_EQ(tool->WaitForExit(), 0u);
+    EXPECT_EQ(File(), kUnicodeSettings);
+}
+
+// An entry longer than a read returns would be moved cut: a delete before it
+// is refused and told, and nothing is written.
+TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveAnEntryReadCutIsRefusedAndTold) {
+    const std::string settings = "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\" +
+                                 std::string(70000, 'x') + ".exe\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n"
+                                 "[Other]\r\nKeep=\"1\"\r\n";
+    Fileropt tool = OpenFileropt(settings);
+    ASSERT_NE(tool.main, nullptr);
+    tool.Select(0);
+    PostClick(tool.main, fileropt_ids::IdRemoveEntry);
+    std::string told = AnswerMessageBox(tool.process->ProcessId());
+    EXPECT_NE(told.find("長すぎる"), std::string::npos) << Printable(told);
+    EXPECT_EQ(tool.Rows(), 3);
+    EXPECT_EQ(File(), settings);
+}
+
+// Keys 1, 2 and 4: the add fills key 3, which brings key 4 into the list;
+// the window shows it at once, and the next delete goes ahead.
+TEST_F(StoreIntegrityTest, AnAddIntoAGapShowsTheEntriesItJoined) {
+    Fileropt tool = OpenFileropt(
+        "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n");
+    ASSERT_NE(tool.main, nullptr);
+    ASSERT_EQ(tool.Rows(), 2);
+    const std::string program = Program("new.exe");
+    tool.Add(program, [] {});
+    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 4; }, 5000)) << tool.Rows();
+    EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\a.exe\"", "\"C:\\b.exe\"",
+                                                          "\"" + program + "\"", "\"C:\\d.exe\""}));
+    tool.Select(0);
+    PostClick(tool.main, fileropt_ids::IdRemoveEntry);
+    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 3; }, 5000)) << tool.Rows();
+    EXPECT_EQ(WaitForDialog(tool.process->ProcessId(), nullptr, 300), nullptr) << "a box";
+    EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\b.exe\"", "\"" + program + "\"",
+                                                          "\"C:\\d.exe\""}));
+    PostClick(tool.main, fileropt_ids::IdOk);
+    EXPECT_EQ(tool.process->WaitForExit(), 0u);
+}
+
+// Another program saves the file the plain way while an add is chosen: the
+// add waits for the file written anew and lands after its last entry.
+TEST_F(StoreIntegrityTest, AnAddWhileTheFileIsWrittenAnewLandsAfterItsLastEntry) {
+    const std::string settings =
+        "[Filer]\r\nRootFolder=\"C:\\\"\r\n"
+        "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n"
+        "[Other]\r\nKeep=\" spaces kept \"\r\n";
+    Fileropt tool = OpenFileropt(settings);
+    ASSERT_NE(tool.main, nullptr);
+    const std::string program = Program("new.exe");
+    tool.Add(program, [&] { ASSERT_TRUE(DeleteFileA(install_.settingsPath.c_str())); });
+    Sleep(500);
+    ASSERT_TRUE(WriteFileBytes(install_.settingsPath, settings));
+    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 3; }, 5000)) << tool.Rows();
+    EXPECT_EQ(WaitForDialog(tool.process->ProcessId(), nullptr, 300), nullptr) << "a box";
+    EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\a.exe\"", "\"C:\\b.exe\"",
+                                                          "\"" + program + "\""}));
+    EXPECT_EQ(ReadSetting(install_.settingsPath, "Other", "Keep"), " spaces kept ");
+    EXPECT_EQ(ReadSetting(install_.settingsPath, "Filer", "RootFolder"), "C:\\");
+    PostClick(tool.main, fileropt_ids::IdOk);
+    EXPECT_EQ(tool.process->WaitForExit(), 0u);
+}
+
+// ---- the item number ----
+
+TEST_F(StoreIntegrityTest, AnItemNumberOutside32BitsIsToldAndNothingWritten) {
+    for (const char* argument : {"2147483648", "-2147483649", "&H80000000"}) {
+        SCOPED_TRACE(argument);
+        auto tool = Start("itemprop.exe", argument, kSettings);
+        std::string told = AnswerMessageBox(tool->ProcessId());
+        EXPECT_NE(told.find("範囲外"), std::string::npos) << Printable(told);
+        EXPECT_NE(told.find(argument), std::string::npos) << Printable(told);
+        EXPECT_EQ(tool->WaitForExit(), 0u);
+        EXPECT_EQ(File(), kSettings);
+    }
+}
+
+// The launcher gives number 7 to another item, or removes it, while the
+// window is open: closing with a typed name writes nothing into that item
+// and says so once; the other item's keys stay.
+TEST_F(StoreIntegrityTest, AnItemRenumberedWhileOpenGetsNothingWritten) {
+    struct {
+        const char* what;
+        const char* newPath;  // null: removed
+    } const cases[] = {{"renumbered", "\"C:\\Tools\\calc.exe\""}, {"removed", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto tool = Start("itemprop.exe", "7", kSettings);
+        HWND main = tool->WaitForWindow();
+        ASSERT_NE(main, nullptr);
+        SettingsSnapshot before = ReadAllSettings(install_.settingsPath);
+        WritePrivateProfileStringA("ItemPath", "7", c.newPath, install_.settingsPath.c_str());
+        SendMessageA(GetDlgItem(main, itemprop_ids::IdNameField), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>("打ち込んだ名前"));
+        PostClick(main, itemprop_ids::IdOk);
+        std::string told = AnswerMessageBox(tool->ProcessId());
+        EXPECT_NE(told.find("変更または削除"), std::string::npos) << Printable(told);
+        EXPECT_EQ(tool->WaitForExit(), 0u);
+        EXPECT_EQ(WaitForDialog(tool->ProcessId(), nullptr, 300), nullptr) << "told twice";
+        SettingsSnapshot changed;
+        if (c.newPath) {
+            changed[{"ITEMPATH", "7"}] = "C:\\Tools\\calc.exe";
+        } else {
+            before.erase({"ITEMPATH", "7"});
+        }
+        ExpectKeys(before, changed);
+    }
+}
+
+// ---- a file written anew ----
+
+// Another program saves the file the plain way: delete, then write the same
+// content half a second later. The name typed and closed with OK in that gap
+// lands in the file written anew, not in a new file of one key that the
+// other program's write would replace.
+TEST_F(StoreIntegrityTest, ANameSavedWhileTheFileIsWrittenAnewLandsInTheNewFile) {
+    auto tool = Start("itemprop.exe", "7", kSettings);
+    HWND main = tool->WaitForWindow();
+    ASSERT_NE(main, nullptr);
+    SettingsSnapshot before = ReadAllSettings(install_.settingsPath);
+    SendMessageA(GetDlgItem(main, itemprop_ids::IdNameField), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("新しい名前"));
+    ASSERT_TRUE(DeleteFileA(install_.settingsPath.c_str()));
+    PostClick(main, itemprop_ids::IdOk);
+    Sleep(500);
+    ASSERT_TRUE(WriteFileBytes(install_.settingsPath, kSettings));
+    EXPECT_EQ(tool->WaitForExit(), 0u);
+    EXPECT_EQ(WaitForDialog(tool->ProcessId(), nullptr, 300), nullptr);
+    ExpectKeys(before, {{{"ITEMNAME", "7"}, "新しい名前"}});
+}
+
+}  // namespace
