@@ -44,7 +44,7 @@
     /* Without shell32 the drop's memory cannot be released the shell's way; */              \
     /* it is a global block the sender allocated, so it is freed as one. */                  \
     NAMED(void, DragFinish, (HDROP drop), (drop), GlobalFree(drop))                          \
-    /* The icon chooser: exported by ordinal alone before Windows Vista. */                  \
+    /* The icon chooser, by its ordinal: older shell32s export it by no name. */             \
     ORDINAL(62, int, PickIconDlg, (HWND owner, PWSTR path, UINT capacity, int* index),       \
             (owner, path, capacity, index), return 0)
 
