@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace additem_ids;
+
 // ---- layout ----
 
 // clang-format off
@@ -39,18 +41,17 @@ constexpr ControlSpec kLayout[] = {
 
 // ---- commands ----
 
-void OnKindChange();
-void OnPickFile();
-void OnPickFolder();
-void OnCreate();
-void OnCancel();
+void ApplyKind();
+void PickFile();
+void PickFolder();
+void CreateItem();
 
 constexpr CommandRoute kCommands[] = {
-    {.id = IdKindList, .code = CBN_SELCHANGE, .handler = OnKindChange},
-    {.id = IdPickFile, .code = BN_CLICKED, .handler = OnPickFile},
-    {.id = IdPickFolder, .code = BN_CLICKED, .handler = OnPickFolder},
-    {.id = IdCreate, .code = BN_CLICKED, .handler = OnCreate},
-    {.id = IdCancel, .code = BN_CLICKED, .handler = OnCancel},
+    {.id = IdKindList, .code = CBN_SELCHANGE, .handler = ApplyKind},
+    {.id = IdPickFile, .code = BN_CLICKED, .handler = PickFile},
+    {.id = IdPickFolder, .code = BN_CLICKED, .handler = PickFolder},
+    {.id = IdCreate, .code = BN_CLICKED, .handler = CreateItem},
+    {.id = IdCancel, .code = BN_CLICKED, .handler = CloseTool},
 };
 
 // ---- state ----
@@ -107,7 +108,7 @@ constexpr FolderPickerSteps kFolderPicker{
     .afterRelease = ShowPickedPath,
 };
 
-void OnKindChange() {
+void ApplyKind() {
     const ItemKindRow& kind = ItemKindAt(SelectedKind());
     // Choosing a file starts over: an earlier pick is not offered again.
     if (kind.emptiesPath) SetControlText(IdPathEdit, "");
@@ -115,7 +116,7 @@ void OnKindChange() {
     SetWindowWidth(kind.width);
 }
 
-void OnPickFile() {
+void PickFile() {
     constexpr FileDialogRequest kRequest{
         .filter = "すべてのファイル\0*.*\0",
         .title = "ファイルを選択",
@@ -127,9 +128,9 @@ void OnPickFile() {
     ShowPickedPath(file);
 }
 
-void OnPickFolder() { BrowseForFolder(MainWindow(), kFolderPicker); }
+void PickFolder() { BrowseForFolder(MainWindow(), kFolderPicker); }
 
-void OnCreate() {
+void CreateItem() {
     // Once the tool has ended, a click still queued behind the first one (a
     // double click) must not write a second time.
     if (ToolClosed()) return;
@@ -153,8 +154,6 @@ void OnCreate() {
     CloseTool();
 }
 
-void OnCancel() { CloseTool(); }
-
 // ---- load and close ----
 
 // Removes what an earlier run left; true when the file holds no hand-off
@@ -175,6 +174,7 @@ bool RemoveEarlierHandOff() {
 // opens: ending would not remove it either, while 作成 can write over it and
 // キャンセル tries again.
 bool Load() {
+    StartAfresh(g_tool);
     if (!LocateOwnSettingsFile(MainWindow(), g_tool.settings,
                                "何も変更せずに新規アイテム追加を閉じます。")) {
         return false;
@@ -211,14 +211,14 @@ void Close() {
 
 // ---- window ----
 
-constexpr ToolWindowSpec kSpec{
+constexpr ToolWindowSpec kWindow{
     .caption = "新規アイテム追加",
     .exStyle = 0,
     .style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
     // The created size; the load routine narrows the window before it is
     // first shown.
     .width = 615,
-    .height = 135,
+    .height = kWindowHeight,
     .layout = kLayout,
     .commands = kCommands,
     .load = Load,
@@ -228,4 +228,4 @@ constexpr ToolWindowSpec kSpec{
 
 }  // namespace
 
-const ToolWindowSpec& AdditemWindow() { return kSpec; }
+const ToolWindowSpec& AdditemWindow() { return kWindow; }

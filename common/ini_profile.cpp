@@ -513,7 +513,7 @@ bool KeepsCp932(const char* section, const char* key, std::string_view asRead, c
     return ini::KeepsCp932(bytes, section, key, asRead);
 }
 
-constexpr ProfileBackend kOwn{Read, Write, ini::Pause, ini::Look, KeepsCp932};
+constexpr ProfileBackend kOwn{Read, Write, PlatformPause, ini::Look, KeepsCp932};
 
 }  // namespace
 

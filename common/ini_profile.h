@@ -52,9 +52,8 @@ bool KeepsCp932(std::string_view file, std::string_view section, std::string_vie
 // win32/ini_files_win32.cpp under Windows). ReplaceWhole replaces the file with
 // the bytes so that a crash leaves either the old or the new file: the bytes
 // go to a temporary file in the same folder, which is flushed to disk and
-// then renamed over the old one. Pause waits between two tries of a busy file.
+// then renamed over the old one.
 bool ReplaceWhole(const char* path, std::string_view bytes);
-void Pause(unsigned milliseconds);
 FileFacts Look(const char* path);
 
 }  // namespace ini

@@ -115,7 +115,3 @@ inline const ToolContract* FindToolContract(std::string_view name) {
 // Provided by the launcher and written by no tool: "Window"/"SkinPath" (a
 // folder path ending in a backslash that holds the special items' icon files)
 // and "ItemPath" of every item itemprop is started for.
-inline constexpr LeftSetting kLauncherOnlySettings[] = {
-    {section::Window, key::SkinPath},
-    {section::ItemPath, nullptr},
-};

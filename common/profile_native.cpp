@@ -41,8 +41,6 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
     return ok;
 }
 
-void Pause(unsigned milliseconds) { usleep(milliseconds * 1000u); }
-
 FileFacts Look(const char* path) {
     FileFacts facts;
     std::string folder(path);
@@ -69,3 +67,5 @@ FileFacts Look(const char* path) {
 }
 
 }  // namespace ini
+
+void PlatformPause(unsigned milliseconds) { usleep(milliseconds * 1000u); }

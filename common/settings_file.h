@@ -66,6 +66,10 @@ struct ProfileBackend {
 
 const ProfileBackend& PlatformProfile();
 
+// How the platform waits between two tries of a busy file, for both profile
+// backends (profile_native.cpp, win32/profile_win32.cpp).
+void PlatformPause(unsigned milliseconds);
+
 // A value as the file holds it: nothing when the key is absent (which an
 // empty value is not).
 using StoredValue = std::optional<ValueText>;

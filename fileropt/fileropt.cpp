@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace fileropt_ids;
+
 // ---- layout ----
 
 // Plain push buttons: no default button, no tab stops.
@@ -72,7 +74,6 @@ struct FileroptState {
     SettingsFile settings;
     ListViewRows rows{IdOpenWithList};
     OpenWithList list{settings, rows, PresenceOf};
-    WNDPROC listProc = nullptr;  // the list control's own procedure
     // The folder as it was read and shown, for closing to tell the user's
     // change from another program's.
     StoredValue rootAtStart;
@@ -107,7 +108,7 @@ void ShowChosenFolder(const PathText& folder) {
 
 // The main window stays enabled around the picker; the folder is stored
 // only when the window ends.
-constexpr FolderPickerSteps kPicker{
+constexpr FolderPickerSteps kFolderPicker{
     .title = "初期表示フォルダを選択",
     .disableOwner = false,
     .onOk = TakePickedFolder,
@@ -157,7 +158,7 @@ void TellListEdit(ListEdit done) {
     }
 }
 
-void ChooseRootFolder() { BrowseForFolder(MainWindow(), kPicker); }
+void ChooseRootFolder() { BrowseForFolder(MainWindow(), kFolderPicker); }
 void AddProgram() { TellListEdit(AddFromDialog(g_tool.list, MainWindow())); }
 void RemoveEntry() { TellListEdit(g_tool.list.RemoveSelected()); }
 void MoveEntryUp() { TellListEdit(g_tool.list.MoveUp()); }
@@ -170,18 +171,23 @@ void DropFiles(HDROP drop) { TellListEdit(AddDropped(g_tool.list, drop)); }
 // the list reaches the list, not the main window, and the list view would
 // only discard it. Users drop programs on the list most of all: its drops
 // are handed to the same handler as the window's.
-LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DROPFILES) {
+constexpr UINT_PTR kListSubclass = 1;
+
+LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                          DWORD_PTR) {
+    switch (message) {
+    case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
+    case WM_NCDESTROY:
+        // A subclass is removed before its window is gone, as comctl32 asks.
+        RemoveWindowSubclass(list, ListProc, kListSubclass);
+        break;
     }
-    return CallWindowProcA(g_tool.listProc, list, message, wParam, lParam);
+    return DefSubclassProc(list, message, wParam, lParam);
 }
 
-void TakeDropsOnList() {
-    g_tool.listProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        Control(IdOpenWithList), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
-}
+void TakeDropsOnList() { SetWindowSubclass(Control(IdOpenWithList), ListProc, kListSubclass, 0); }
 
 std::optional<StoredValue> StoredRootFolder(ValueLoss* loss = nullptr) {
     g_tool.settings.SetSection(section::Filer);
@@ -192,6 +198,7 @@ std::optional<StoredValue> StoredRootFolder(ValueLoss* loss = nullptr) {
 // empty folder over the real one, and the list would start over at key 1.
 // The tool ends at once instead, with the file as it was.
 bool Load() {
+    StartAfresh(g_tool);
     TakeDropsOnList();
     if (!LocateOwnSettingsFile(MainWindow(), g_tool.settings, kClosingUnchanged)) return false;
     // An absent key shows as the empty text. The value is shown as read;
@@ -228,7 +235,7 @@ void Close() {
 
 // A sizing border and maximise box, but nothing moves or resizes the
 // controls: the layout is fixed.
-constexpr ToolWindowSpec kSpec{
+constexpr ToolWindowSpec kWindow{
     .caption = "ファイラ　オプション",
     .exStyle = WS_EX_ACCEPTFILES,
     .style = WS_VISIBLE | WS_OVERLAPPEDWINDOW,
@@ -244,4 +251,4 @@ constexpr ToolWindowSpec kSpec{
 
 }  // namespace
 
-const ToolWindowSpec& FileroptWindow() { return kSpec; }
+const ToolWindowSpec& FileroptWindow() { return kWindow; }

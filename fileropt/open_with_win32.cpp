@@ -19,33 +19,26 @@ namespace {
 // mode still has COM, and without COM at all CoCreateInstance fails by itself.
 bool ResolveShortcut(PathText& path) {
     ComScope com;
-    bool resolved = false;
-    IShellLinkA* link = nullptr;
-    if (SUCCEEDED(on_first_use::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                                 IID_IShellLinkA,
-                                                 reinterpret_cast<void**>(&link)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            WCHAR widePath[MAX_PATH] = {};
-            MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH);
-            if (SUCCEEDED(file->Load(widePath, STGM_READ))) {
-                PathText target;
-                // S_FALSE and an empty text: a link to something that is not
-                // a file (a control panel item, say).
-                if (link->GetPath(target.Buffer(), PathText::BufferSize(), nullptr,
-                                  SLGP_UNCPRIORITY) == S_OK) {
-                    target.Sync();
-                    if (!target.Empty()) {
-                        path = target;
-                        resolved = true;
-                    }
-                }
-            }
-            file->Release();
-        }
-        link->Release();
+    UniqueComPtr<IShellLinkA> link;
+    if (FAILED(on_first_use::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_IShellLinkA, link.PutVoid()))) {
+        return false;
     }
-    return resolved;
+    UniqueComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.PutVoid()))) return false;
+    WCHAR widePath[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH);
+    if (FAILED(file->Load(widePath, STGM_READ))) return false;
+    PathText target;
+    // S_FALSE and an empty text: a link to something that is not a file (a
+    // control panel item, say).
+    if (link->GetPath(target.Buffer(), PathText::BufferSize(), nullptr, SLGP_UNCPRIORITY) != S_OK) {
+        return false;
+    }
+    target.Sync();
+    if (target.Empty()) return false;
+    path = target;
+    return true;
 }
 
 }  // namespace

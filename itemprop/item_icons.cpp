@@ -1,5 +1,6 @@
 #include "itemprop/item_icons.h"
 
+#include "common/win32/on_first_use.h"
 #include "common/win32/platform_calls.h"
 #include "itemprop/icon_location.h"
 #include "itemprop/item_record.h"
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr int kIconSize = 32;
-constexpr WORD kPickIconDlgOrdinal = 62;
 constexpr UINT kChooserCapacity = 260;  // wide characters, terminator included
 constexpr std::uint32_t kLargestResourceId = 0xFFFF;
 
@@ -62,15 +62,6 @@ bool ChooserPathToAnsi(const WCHAR* wide, ValueText& path) {
     return !path.Empty();
 }
 
-PickIconProc ChooserFrom(HMODULE shell) {
-    if (PlatformOverrides().pickIcon) return PlatformOverrides().pickIcon;
-    if (!shell) return nullptr;
-    // PickIconDlg is exported by ordinal only. The detour through a function
-    // type without parameters is the one cast of FARPROC that -Wextra allows.
-    FARPROC proc = GetProcAddress(shell, MAKEINTRESOURCEA(kPickIconDlgOrdinal));
-    return reinterpret_cast<PickIconProc>(reinterpret_cast<void (*)()>(proc));
-}
-
 }  // namespace
 
 LocationIcon LoadLocationIcon(const char* path, std::int32_t index) {
@@ -108,8 +99,7 @@ UniqueIcon LoadItemIcon(std::string_view itemPath, std::string_view skinFolder) 
 }
 
 IconChoice ChooseIconLocation(HWND owner, std::int32_t startIndex) {
-    UniqueModule shell(LoadLibraryA("Shell32"));
-    PickIconProc pickIcon = ChooserFrom(shell.Get());
+    PickIconProc pickIcon = PlatformCall(&PlatformCalls::pickIcon, on_first_use::PickIconDlg);
 
     // The chooser is modal on this thread; no handler may run meanwhile.
     EnableWindow(owner, FALSE);
@@ -117,7 +107,7 @@ IconChoice ChooseIconLocation(HWND owner, std::int32_t startIndex) {
     // A cancelled chooser may have written anything: only a choice is read.
     int index = startIndex;
     IconChoice choice;
-    if (pickIcon && pickIcon(owner, chosenWide, kChooserCapacity, &index)) {
+    if (pickIcon(owner, chosenWide, kChooserCapacity, &index)) {
         chosenWide[kChooserCapacity - 1] = L'\0';  // a full buffer still ends
         if (ChooserPathToAnsi(chosenWide, choice.path)) choice.index = index;
     }

@@ -171,13 +171,6 @@ bool MayStore(SettingsFile& settings, const char* sectionName, const ItemKey& ke
 
 }  // namespace
 
-bool SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
-              std::string_view nameField, std::string_view commandLineField) {
-    ItemKey key = ItemKeyOf(number);
-    bool saved = StoreName(settings, key, itemPath, nameField);
-    return StoreCommandLine(settings, key, commandLineField) && saved;
-}
-
 std::optional<bool> StillTheItem(SettingsFile& settings, std::int32_t number,
                                  const LoadedItem& atStart) {
     settings.SetSection(section::ItemPath);

@@ -66,12 +66,6 @@ struct LoadedItem {
 // caller must not show it or save over it.
 LoadedItem LoadItem(SettingsFile& settings, std::int32_t number);
 
-// Writes "ItemName" (removed when the field equals the default display name,
-// ignoring case) and "ItemCommandLine" (removed when empty). False when the
-// file did not take them (the store holds the fault).
-bool SaveItem(SettingsFile& settings, std::int32_t number, std::string_view itemPath,
-              std::string_view nameField, std::string_view commandLineField);
-
 // Whether "ItemPath" still holds what LoadItem read, so that a write under
 // the item's number still goes to the item shown; nothing when it could not
 // be read (the store holds the fault).
@@ -86,11 +80,12 @@ struct ItemSaveLoss {
     bool itemChanged = false;
 };
 
-// Closing: SaveItem's rules for each value, but a value the user left as it
-// was shown is written only while the file still holds what LoadItem read
-// (MayWriteBack) and was read whole, so closing never puts an old or
-// mangled copy over the stored value. Nothing is written when the number no
-// longer names the item read (StillTheItem). After a fault nothing more is
-// written.
+// Closing writes "ItemName" (removed when the field equals the default
+// display name, ignoring case) and "ItemCommandLine" (removed when empty),
+// but a value the user left as it was shown only while the file still holds
+// what LoadItem read (MayWriteBack) and was read whole, so closing never puts
+// an old or mangled copy over the stored value. Nothing is written when the
+// number no longer names the item read (StillTheItem). After a fault nothing
+// more is written.
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const LoadedItem& atStart,
                              std::string_view nameField, std::string_view commandLineField);

@@ -23,6 +23,8 @@
 
 namespace {
 
+using namespace itemprop_ids;
+
 // ---- layout ----
 
 // clang-format off
@@ -111,7 +113,6 @@ ItempropState g_tool;
 constexpr char kIconKept[] = "アイコンは変更されていません。";
 constexpr char kWorkingFolderKept[] = "作業フォルダは変更されていません。";
 constexpr char kClosingUnchanged[] = "何も変更せずにプロパティを閉じます。";
-constexpr char kWorkingFolderTitle[] = "作業フォルダを選択";
 // A chosen "%ProgramFiles%" path is stored unexpanded: the user is told that
 // this is not done yet.
 constexpr char kProgramFilesNotDone[] = "みかんせい";
@@ -189,15 +190,14 @@ void StoreWorkingFolder(PathText& folder) {
     }
 }
 
-void ChooseWorkingFolder() {
-    constexpr FolderPickerSteps kSteps{
-        .title = kWorkingFolderTitle,
-        .disableOwner = true,
-        .onOk = StoreWorkingFolder,
-        .afterRelease = nullptr,
-    };
-    BrowseForFolder(MainWindow(), kSteps);
-}
+constexpr FolderPickerSteps kFolderPicker{
+    .title = "作業フォルダを選択",
+    .disableOwner = true,
+    .onOk = StoreWorkingFolder,
+    .afterRelease = nullptr,
+};
+
+void ChooseWorkingFolder() { BrowseForFolder(MainWindow(), kFolderPicker); }
 
 void ClearWorkingFolder() {
     if (WriteItemValue(section::ItemWorkingFolder, nullptr, kWorkingFolderKept)) {
@@ -226,9 +226,9 @@ void ShowStoredIcon(std::string_view location) {
 // An item that could not be read is not shown: its fields would hold the
 // defaults, and closing would write them over the item. The tool ends at
 // once instead, with the file as it was; the user can open it again.
-bool LoadWindow() {
+bool Load() {
+    StartAfresh(g_tool);
     ItempropState& s = g_tool;
-    s = ItempropState{};
     CommandArgument argument = GetCommandArgument();
     if (!ItemNumberInRange(argument.View())) {
         ValueText text("項目番号が範囲外のため、どの項目も指していません: ");
@@ -265,7 +265,7 @@ const char* SaveLossText(const ItemSaveLoss& loss) {
 
 // The icons leave their controls before they are destroyed, so the controls
 // never paint a released handle.
-void CloseWindow() {
+void Close() {
     // The fields are read up to 511 characters, what the store reads back, so
     // a long stored name or command line is never cut by opening and closing.
     ValueText name;
@@ -294,8 +294,8 @@ constexpr ToolWindowSpec kWindow{
     .height = 410,
     .layout = kLayout,
     .commands = kCommands,
-    .load = LoadWindow,
-    .close = CloseWindow,
+    .load = Load,
+    .close = Close,
 };
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace setupinfo_ids;
+
 // ---- layout ----
 
 // clang-format off
@@ -67,7 +69,7 @@ SetupinfoState g_tool;
 
 constexpr char kFolderKept[] = "初期表示フォルダは保存されていません。";
 
-void OnFolderChosen(PathText& picked) {
+void StoreRootFolder(PathText& picked) {
     if (!AcceptChosenPath(MainWindow(), picked.c_str(), PathText::Capacity, kFolderKept)) return;
     RootFolderText folder = RootFolderFromPicked(picked);
     if (folder.Empty()) return;
@@ -81,14 +83,14 @@ void OnFolderChosen(PathText& picked) {
     EnableWindow(Control(IdDone), TRUE);
 }
 
-constexpr FolderPickerSteps kPicker{
+constexpr FolderPickerSteps kFolderPicker{
     .title = "初期表示フォルダを選択",
     .disableOwner = true,
-    .onOk = OnFolderChosen,
+    .onOk = StoreRootFolder,
     .afterRelease = nullptr,
 };
 
-void ChooseFolder() { BrowseForFolder(MainWindow(), kPicker); }
+void ChooseFolder() { BrowseForFolder(MainWindow(), kFolderPicker); }
 
 // ---- load and close ----
 
@@ -101,12 +103,13 @@ void ShowProgramIcon(HICON icon) {
 // A tool that cannot name its own folder ends before it shows anything: the
 // folder it would store could only go to some other Sidebin.ini, or none.
 bool Load() {
+    StartAfresh(g_tool);
     if (!LocateOwnSettingsFile(MainWindow(), g_tool.settings, "何も変更せずに閉じます。")) {
         return false;
     }
-    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(MainWindow(), GWL_HINSTANCE));
-    g_tool.icon.Reset(static_cast<HICON>(
-        LoadImageA(instance, MAKEINTRESOURCEA(SETUPINFO_ICON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    g_tool.icon.Reset(
+        static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(SETUPINFO_ICON),
+                                      IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
     ShowProgramIcon(g_tool.icon.Get());
 
     SetupChoice choice = ChooseSetupMode(GetCommandArgument());
@@ -132,7 +135,7 @@ void Close() {
 
 // ---- window ----
 
-constexpr ToolWindowSpec kSpec{
+constexpr ToolWindowSpec kWindow{
     .caption = "Sidebin",  // replaced by the load routine
     .exStyle = 0,
     .style = WS_VISIBLE | WS_CAPTION,  // no system menu: no close box
@@ -147,5 +150,5 @@ constexpr ToolWindowSpec kSpec{
 
 }  // namespace
 
-const ToolWindowSpec& SetupinfoWindow() { return kSpec; }
+const ToolWindowSpec& SetupinfoWindow() { return kWindow; }
 HICON SetupinfoIcon() { return g_tool.icon.Get(); }

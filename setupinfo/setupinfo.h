@@ -4,4 +4,4 @@
 #include "common/win32/tool_window.h"
 
 const ToolWindowSpec& SetupinfoWindow();
-HICON SetupinfoIcon();  // the icon shown in control 1005 (null when released)
+HICON SetupinfoIcon();  // the icon shown in IdProgramIcon (null when released)

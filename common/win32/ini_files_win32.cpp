@@ -23,8 +23,6 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
     return ok;
 }
 
-void Pause(unsigned milliseconds) { Sleep(milliseconds); }
-
 // The same look as the platform backend's.
 FileFacts Look(const char* path) { return PlatformProfile().probe(path); }
 

@@ -13,8 +13,7 @@ void ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
     // At session end a box would only hold the end up until Windows ends the
     // process; what it would tell is lost either way.
     if (SessionEnded()) return;
-    auto messageBox = PlatformOverrides().messageBox ? PlatformOverrides().messageBox : MessageBoxA;
-    messageBox(owner, text, caption, type);
+    PlatformCall(&PlatformCalls::messageBox, MessageBoxA)(owner, text, caption, type);
 }
 
 void ShowCaptionedBox(HWND owner, const char* text, UINT icon) {

@@ -1,5 +1,10 @@
 #include "common/win32/on_first_use.h"
 
+#include <string_view>
+#include <type_traits>
+
+#include "common/bounded_text.h"
+
 namespace on_first_use {
 namespace {
 
@@ -8,6 +13,26 @@ struct Library {
     HMODULE module = nullptr;
     bool tried = false;
 };
+
+// The system folder's copy of `name`. LOAD_LIBRARY_SEARCH_SYSTEM32 is known
+// to LoadLibraryExA only where AddDllDirectory exists (Windows 8, or Windows
+// 7 and Vista with KB2533623); elsewhere the call would fail, so the library
+// is named by its full path in the folder GetSystemDirectoryA gives.
+HMODULE LoadSystemLibrary(const char* name) {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    if (kernel && GetProcAddress(kernel, "AddDllDirectory")) {
+        return LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
+    PathText path;
+    UINT length = GetSystemDirectoryA(path.Buffer(), PathText::BufferSize());
+    if (length == 0 || length >= static_cast<UINT>(PathText::BufferSize())) return nullptr;
+    path.Sync();
+    std::string_view file(name);
+    // A cut path would name another file.
+    if (path.Size() + 1 + file.size() > PathText::Capacity) return nullptr;
+    path.Append('\\').Append(file);
+    return LoadLibraryA(path.c_str());
+}
 
 // Loaded for the rest of the run once needed: the process ends soon after
 // its one window, and a dialog may well be opened again.
@@ -19,7 +44,7 @@ Library g_ole32{"ole32.dll"};
 template <class Function>
 struct Entry {
     Library& library;
-    const char* name;
+    const char* exportName;  // a name, or an ordinal (MAKEINTRESOURCEA)
     Function function = nullptr;
     bool tried = false;
 
@@ -28,91 +53,45 @@ struct Entry {
         tried = true;
         if (!library.tried) {
             library.tried = true;
-            library.module = LoadLibraryA(library.name);
+            library.module = LoadSystemLibrary(library.name);
         }
         if (!library.module) return nullptr;
         // The detour through a function type without parameters is the one
         // cast of FARPROC that -Wextra allows.
-        FARPROC found = GetProcAddress(library.module, name);
+        FARPROC found = GetProcAddress(library.module, exportName);
         function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
         return function;
     }
 };
 
-Entry<decltype(&::GetOpenFileNameA)> g_getOpenFileName{g_comdlg32, "GetOpenFileNameA"};
-Entry<decltype(&::SHBrowseForFolderA)> g_browseForFolder{g_shell32, "SHBrowseForFolderA"};
-Entry<decltype(&::SHGetPathFromIDListA)> g_pathFromIdList{g_shell32, "SHGetPathFromIDListA"};
-Entry<decltype(&::SHGetSpecialFolderLocation)> g_specialFolder{g_shell32,
-                                                               "SHGetSpecialFolderLocation"};
-Entry<decltype(&::DragQueryFileA)> g_dragQueryFile{g_shell32, "DragQueryFileA"};
-Entry<decltype(&::DragFinish)> g_dragFinish{g_shell32, "DragFinish"};
-Entry<decltype(&::CoInitialize)> g_coInitialize{g_ole32, "CoInitialize"};
-Entry<decltype(&::CoUninitialize)> g_coUninitialize{g_ole32, "CoUninitialize"};
-Entry<decltype(&::CoGetMalloc)> g_coGetMalloc{g_ole32, "CoGetMalloc"};
-Entry<decltype(&::CoCreateInstance)> g_coCreateInstance{g_ole32, "CoCreateInstance"};
-
 }  // namespace
 
-BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA request) {
-    auto call = g_getOpenFileName.Get();
-    return call ? call(request) : FALSE;
-}
+// Each row of the lists becomes its table entry and its wrapper. The wrapper
+// must have the platform's signature; the check says so where a row's
+// parameters were written otherwise.
+#define SIDEBIN_DEFINE_CALL(library, exportName, result, name, parameters, arguments, failure) \
+    static_assert(std::is_same_v<decltype(&name), decltype(&::name)>);                         \
+    namespace {                                                                                \
+    Entry<decltype(&::name)> g_##name{library, exportName};                                    \
+    }                                                                                          \
+    result WINAPI name parameters {                                                            \
+        if (auto call = g_##name.Get()) return call arguments;                                 \
+        failure;                                                                               \
+    }
+#define SIDEBIN_DEFINE_NAMED(result, name, parameters, arguments, failure) \
+    SIDEBIN_DEFINE_CALL(SIDEBIN_LIBRARY, #name, result, name, parameters, arguments, failure)
+#define SIDEBIN_DEFINE_ORDINAL(ordinal, result, name, parameters, arguments, failure)         \
+    SIDEBIN_DEFINE_CALL(SIDEBIN_LIBRARY, MAKEINTRESOURCEA(ordinal), result, name, parameters, \
+                        arguments, failure)
 
-PIDLIST_ABSOLUTE WINAPI SHBrowseForFolderA(LPBROWSEINFOA info) {
-    auto call = g_browseForFolder.Get();
-    return call ? call(info) : nullptr;
-}
-
-BOOL WINAPI SHGetPathFromIDListA(PCIDLIST_ABSOLUTE list, LPSTR path) {
-    auto call = g_pathFromIdList.Get();
-    if (call) return call(list, path);
-    if (path) path[0] = '\0';
-    return FALSE;
-}
-
-HRESULT WINAPI SHGetSpecialFolderLocation(HWND owner, int folder, PIDLIST_ABSOLUTE* list) {
-    auto call = g_specialFolder.Get();
-    if (call) return call(owner, folder, list);
-    if (list) *list = nullptr;
-    return E_FAIL;
-}
-
-UINT WINAPI DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT capacity) {
-    auto call = g_dragQueryFile.Get();
-    if (call) return call(drop, index, file, capacity);
-    if (file && capacity) file[0] = '\0';
-    return 0;
-}
-
-// Without shell32 the drop's memory cannot be released the shell's way; it
-// is a global block the sender allocated, so it is freed as one.
-void WINAPI DragFinish(HDROP drop) {
-    if (auto call = g_dragFinish.Get()) call(drop);
-    else GlobalFree(drop);
-}
-
-HRESULT WINAPI CoInitialize(LPVOID reserved) {
-    auto call = g_coInitialize.Get();
-    return call ? call(reserved) : E_FAIL;
-}
-
-void WINAPI CoUninitialize() {
-    if (auto call = g_coUninitialize.Get()) call();
-}
-
-HRESULT WINAPI CoGetMalloc(DWORD context, LPMALLOC* allocator) {
-    auto call = g_coGetMalloc.Get();
-    if (call) return call(context, allocator);
-    if (allocator) *allocator = nullptr;
-    return E_FAIL;
-}
-
-HRESULT WINAPI CoCreateInstance(REFCLSID cls, LPUNKNOWN outer, DWORD context, REFIID iid,
-                                LPVOID* object) {
-    auto call = g_coCreateInstance.Get();
-    if (call) return call(cls, outer, context, iid, object);
-    if (object) *object = nullptr;
-    return E_FAIL;
-}
+#define SIDEBIN_LIBRARY g_comdlg32
+SIDEBIN_COMDLG32_CALLS(SIDEBIN_DEFINE_NAMED, SIDEBIN_DEFINE_ORDINAL)
+#undef SIDEBIN_LIBRARY
+#define SIDEBIN_LIBRARY g_shell32
+SIDEBIN_SHELL32_CALLS(SIDEBIN_DEFINE_NAMED, SIDEBIN_DEFINE_ORDINAL)
+#undef SIDEBIN_LIBRARY
+#define SIDEBIN_LIBRARY g_ole32
+SIDEBIN_OLE32_CALLS(SIDEBIN_DEFINE_NAMED, SIDEBIN_DEFINE_ORDINAL)
+#undef SIDEBIN_LIBRARY
 
 }  // namespace on_first_use

@@ -33,6 +33,12 @@ public:
         if (old) Free(old);
     }
     Handle Release() { return std::exchange(handle_, nullptr); }
+    // The out parameter of a call that hands over a new handle; the one held
+    // before is released first.
+    Handle* Put() {
+        Reset();
+        return &handle_;
+    }
 
 private:
     Handle handle_ = nullptr;
@@ -42,11 +48,34 @@ namespace owners_detail {
 inline void DestroyIconHandle(HICON icon) { DestroyIcon(icon); }
 inline void UnloadModule(HMODULE module) { FreeLibrary(module); }
 inline void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
+template <class Interface>
+void ReleaseInterface(Interface* object) {
+    object->Release();
+}
+template <class Block>
+void FreeTaskMemory(Block block) {
+    on_first_use::CoTaskMemFree(block);
+}
 }  // namespace owners_detail
 
 using UniqueIcon = UniqueHandle<HICON, owners_detail::DestroyIconHandle>;
 using UniqueModule = UniqueHandle<HMODULE, owners_detail::UnloadModule>;
 using UniqueGdiObject = UniqueHandle<HGDIOBJ, owners_detail::DeleteGdiObject>;
+
+// Memory the shell or COM hands over to be freed with CoTaskMemFree: the
+// item lists of the folder browser, among others.
+template <class Block>
+using UniqueTaskMemory = UniqueHandle<Block, owners_detail::FreeTaskMemory<Block>>;
+using UniqueItemList = UniqueTaskMemory<PIDLIST_ABSOLUTE>;
+
+// One reference to a COM interface, released once.
+template <class Interface>
+class UniqueComPtr : public UniqueHandle<Interface*, owners_detail::ReleaseInterface<Interface>> {
+public:
+    Interface* operator->() const { return this->Get(); }
+    // The out parameter of CoCreateInstance or QueryInterface.
+    void** PutVoid() { return reinterpret_cast<void**>(this->Put()); }
+};
 
 // COM on this thread for one scope. CoInitialize's S_FALSE (already
 // initialised here) counts as success and is balanced too; a failure (COM

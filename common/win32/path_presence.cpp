@@ -5,8 +5,7 @@
 #include "common/win32/platform_calls.h"
 
 PathPresence PresenceOf(const char* path) {
-    auto attributes = PlatformOverrides().fileAttributes ? PlatformOverrides().fileAttributes
-                                                         : GetFileAttributesA;
+    auto attributes = PlatformCall(&PlatformCalls::fileAttributes, GetFileAttributesA);
     if (attributes(path) != INVALID_FILE_ATTRIBUTES) return PathPresence::Present;
     switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:

@@ -9,35 +9,29 @@
 void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
     PathText path;
     {
+        // The item lists are freed before COM ends (they are declared after it).
         ComScope com;
-        IMalloc* allocator = nullptr;
-        on_first_use::CoGetMalloc(1, &allocator);
-        PIDLIST_ABSOLUTE desktop = nullptr;
-        on_first_use::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &desktop);
+        UniqueItemList desktop;
+        on_first_use::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, desktop.Put());
 
         char displayName[MAX_PATH] = {};  // filled by the dialog, not used
         BROWSEINFOA info{};
         info.hwndOwner = owner;
-        info.pidlRoot = desktop;
+        info.pidlRoot = desktop.Get();
         info.pszDisplayName = displayName;
         info.lpszTitle = steps.title;
         info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
 
-        auto browse = PlatformOverrides().browseForFolder ? PlatformOverrides().browseForFolder
-                                                          : on_first_use::SHBrowseForFolderA;
+        auto browse =
+            PlatformCall(&PlatformCalls::browseForFolder, on_first_use::SHBrowseForFolderA);
         if (steps.disableOwner) EnableWindow(owner, FALSE);
-        PIDLIST_ABSOLUTE chosen = browse(&info);
+        UniqueItemList chosen(browse(&info));
         if (steps.disableOwner) EnableWindow(owner, TRUE);
 
         if (chosen) {
-            on_first_use::SHGetPathFromIDListA(chosen, path.Buffer());
+            on_first_use::SHGetPathFromIDListA(chosen.Get(), path.Buffer());
             path.Sync();
             if (steps.onOk) steps.onOk(path);
-        }
-        if (allocator) {
-            if (desktop) allocator->Free(desktop);
-            if (chosen) allocator->Free(chosen);
-            allocator->Release();
         }
     }
     if (steps.afterRelease) steps.afterRelease(path);
@@ -55,8 +49,7 @@ bool ChooseFile(HWND owner, const FileDialogRequest& request, PathText& file) {
     record.lpstrTitle = request.title;
     record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     record.lpstrDefExt = request.defaultExtension;
-    auto open = PlatformOverrides().getOpenFileName ? PlatformOverrides().getOpenFileName
-                                                    : on_first_use::GetOpenFileNameA;
+    auto open = PlatformCall(&PlatformCalls::getOpenFileName, on_first_use::GetOpenFileNameA);
     // Disabled while the dialog is open, so that no other handler runs meanwhile.
     EnableWindow(owner, FALSE);
     BOOL chosen = open(&record);

@@ -15,6 +15,8 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <type_traits>
+
 using PickIconProc = int(WINAPI*)(HWND owner, PWSTR path, UINT capacity, int* index);
 
 // clang-format off
@@ -48,6 +50,13 @@ struct PlatformCalls {
 
 // The entries in force.
 const PlatformCalls& PlatformOverrides();
+
+// The call to make: the test's entry where one is set, else `real`.
+template <class Call>
+Call PlatformCall(Call PlatformCalls::*entry, std::type_identity_t<Call> real) {
+    Call set = PlatformOverrides().*entry;
+    return set ? set : real;
+}
 
 // Replaces platform calls for its lifetime (the entries set through it), then
 // restores the whole table as it found it.

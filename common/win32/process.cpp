@@ -4,14 +4,11 @@
 #include "common/win32/platform_calls.h"
 
 CommandArgument GetCommandArgument() {
-    auto commandLine =
-        PlatformOverrides().commandLine ? PlatformOverrides().commandLine : GetCommandLineA;
-    return GetCommandArgument(commandLine());
+    return GetCommandArgument(PlatformCall(&PlatformCalls::commandLine, GetCommandLineA)());
 }
 
 PathText OwnModulePath() {
-    auto moduleFileName = PlatformOverrides().moduleFileName ? PlatformOverrides().moduleFileName
-                                                             : GetModuleFileNameA;
+    auto moduleFileName = PlatformCall(&PlatformCalls::moduleFileName, GetModuleFileNameA);
     PathText path;
     DWORD length = moduleFileName(GetModuleHandleA(nullptr), path.Buffer(), PathText::BufferSize());
     // A path that filled the buffer was cut (and may lack its terminator).

@@ -45,9 +45,8 @@ bool IsFallback(const char* out, DWORD length, const char* fallback) {
 
 ProfileRead Read(const char* section, const char* key, const char* fallback, char* out,
                  unsigned size, const char* file) {
-    auto profileRead = PlatformOverrides().getPrivateProfileString
-                           ? PlatformOverrides().getPrivateProfileString
-                           : GetPrivateProfileStringA;
+    auto profileRead =
+        PlatformCall(&PlatformCalls::getPrivateProfileString, GetPrivateProfileStringA);
     SetLastError(ERROR_SUCCESS);
     DWORD length = profileRead(section, key, fallback, out, size, file);
     // Wine leaves the error of its failed open behind: a quick first sign,
@@ -66,18 +65,12 @@ ProfileRead Read(const char* section, const char* key, const char* fallback, cha
 }
 
 bool Write(const char* section, const char* key, const char* value, const char* file) {
-    auto profileWrite = PlatformOverrides().writePrivateProfileString
-                            ? PlatformOverrides().writePrivateProfileString
-                            : WritePrivateProfileStringA;
+    auto profileWrite =
+        PlatformCall(&PlatformCalls::writePrivateProfileString, WritePrivateProfileStringA);
     if (profileWrite(section, key, value, file)) return true;
     // Removing a key where the file or its folder does not exist fails, yet
     // there is nothing to remove: the key is as absent as asked.
     return !value && ProbeFile(file) == FileState::Missing;
-}
-
-void Pause(unsigned milliseconds) {
-    auto pause = PlatformOverrides().pause;
-    (pause ? pause : Sleep)(milliseconds);
 }
 
 // The room on the file's volume, asked of its folder (the file itself may
@@ -94,8 +87,7 @@ std::optional<std::uint64_t> RoomFor(const char* file) {
     }
     if (end == 0) return std::nullopt;
     PathText folder(path.substr(0, end));
-    auto diskFreeSpace =
-        PlatformOverrides().diskFreeSpace ? PlatformOverrides().diskFreeSpace : GetDiskFreeSpaceExA;
+    auto diskFreeSpace = PlatformCall(&PlatformCalls::diskFreeSpace, GetDiskFreeSpaceExA);
     ULARGE_INTEGER available{};
     if (!diskFreeSpace(folder.c_str(), &available, nullptr, nullptr)) return std::nullopt;
     return available.QuadPart;
@@ -175,7 +167,13 @@ bool KeepsCp932(const char* section, const char* key, std::string_view asRead, c
     return std::string_view(narrow, static_cast<std::size_t>(bytes)) == asRead;
 }
 
-constexpr ProfileBackend kWin32Profile{Read, Write, Pause, Probe, KeepsCp932};
+constexpr ProfileBackend kWin32Profile{Read, Write, PlatformPause, Probe, KeepsCp932};
 }  // namespace
 
 const ProfileBackend& PlatformProfile() { return kWin32Profile; }
+
+// Tests that hold the file through a whole case shorten the wait through the
+// platform seam.
+void PlatformPause(unsigned milliseconds) {
+    PlatformCall(&PlatformCalls::pause, Sleep)(milliseconds);
+}

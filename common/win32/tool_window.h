@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <span>
 
 struct ControlSpec {
@@ -77,6 +78,17 @@ bool SessionEnded();
 // what the run still holds and unregisters the classes, so that the next
 // StartToolWindow begins afresh.
 void EndToolWindow();
+
+// Begins a tool's state afresh: the load routine's first step. In-process
+// tests open one window after another in one process, and a fault, a count
+// or a handle left by the last window must not reach the next. The state is
+// rebuilt in place rather than assigned, so that parts referring to each
+// other (fileropt's list and the store it writes) are rebuilt alike.
+template <class State>
+void StartAfresh(State& state) {
+    std::destroy_at(&state);
+    std::construct_at(&state);
+}
 
 // Sets a control's text (WM_SETTEXT) and reads one back, cut to the buffer.
 template <class Text>

@@ -16,6 +16,8 @@
 #include "tests/support/real_folder_browser.h"
 #include "tests/support/win_support.h"
 
+using namespace additem_ids;
+
 namespace {
 
 const std::string kFixture =

@@ -17,6 +17,8 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/win_support.h"
 
+using namespace additem_ids;
+
 namespace {
 
 // A settings file as the profile functions write it (Wine rewrites the whole

@@ -14,6 +14,8 @@
 #include "common/launcher_contract.h"
 #include "tests/support/win_support.h"
 
+using namespace additem_ids;
+
 namespace {
 
 const std::string kHead =

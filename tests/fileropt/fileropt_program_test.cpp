@@ -11,6 +11,8 @@
 #include "fileropt/fileropt_ids.h"
 #include "tests/support/win_support.h"
 
+using namespace fileropt_ids;
+
 namespace {
 
 constexpr DWORD kTimeout = 20000;

@@ -20,6 +20,8 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/win_support.h"
 
+using namespace fileropt_ids;
+
 namespace {
 
 constexpr char kAbsent[] = "<absent>";

@@ -656,13 +656,13 @@ TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt
          false, {{CommandLineKey("7"), "/other"}}},
         {"itemprop, name removed", kItemprop7, "ItemName", "7", nullptr, 0, "", false,
          {{NameKey("7"), std::nullopt}}},
-        {"itemprop, name changed by both", kItemprop7, "ItemName", "7", "他の名前", IdNameField,
-         "自分の名前", true, {{NameKey("7"), "自分の名前"}}},
+        {"itemprop, name changed by both", kItemprop7, "ItemName", "7", "他の名前",
+         itemprop_ids::IdNameField, "自分の名前", true, {{NameKey("7"), "自分の名前"}}},
         {"itemprop, the user's name, the other's command line", kItemprop8, "ItemCommandLine",
-         "8", "/other", IdNameField, "ノート", false,
+         "8", "/other", itemprop_ids::IdNameField, "ノート", false,
          {{NameKey("8"), "ノート"}, {CommandLineKey("8"), "/other"}}},
-        {"itemprop, another item changed", kItemprop7, "ItemName", "8", "別", IdCommandLine,
-         "/new", true, {{NameKey("8"), "別"}, {CommandLineKey("7"), "/new"}}},
+        {"itemprop, another item changed", kItemprop7, "ItemName", "8", "別",
+         itemprop_ids::IdCommandLine, "/new", true, {{NameKey("8"), "別"}, {CommandLineKey("7"), "/new"}}},
     };
     // clang-format on
     auto runs = RunsFor(cases);
@@ -700,9 +700,11 @@ struct FailedCloseCase {
 TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
     // clang-format off
     const std::vector<FailedCloseCase> cases = {
-        {"itemprop, name", kItemprop7, {{IdNameField, "ノート"}}, "表示名", false},
-        {"itemprop, command line", kItemprop7, {{IdCommandLine, "/new"}}, "コマンドライン", true},
-        {"itemprop, both", kItemprop7, {{IdNameField, "ノート"}, {IdCommandLine, "/new"}},
+        {"itemprop, name", kItemprop7, {{itemprop_ids::IdNameField, "ノート"}}, "表示名", false},
+        {"itemprop, command line", kItemprop7, {{itemprop_ids::IdCommandLine, "/new"}},
+         "コマンドライン", true},
+        {"itemprop, both", kItemprop7,
+         {{itemprop_ids::IdNameField, "ノート"}, {itemprop_ids::IdCommandLine, "/new"}},
          "表示名とコマンドライン", false},
         {"itemprop, untouched", kItemprop7, {}, nullptr, true},
         {"fileropt, folder", kFileropt, {{fileropt_ids::IdRootFolder, "E:\\自分\\"}},

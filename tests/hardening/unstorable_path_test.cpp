@@ -214,19 +214,19 @@ protected:
 TEST_F(UnstorablePickTest, AdditemTellsAFileItCannotHandOffAndKeepsNoneOfIt) {
     auto tool = Start("additem.exe");
     ASSERT_NE(main_, nullptr);
-    HWND kinds = GetDlgItem(main_, IdKindList);
+    HWND kinds = GetDlgItem(main_, additem_ids::IdKindList);
     SendMessageA(kinds, CB_SETCURSEL, 1, 0);
-    SendMessageA(main_, WM_COMMAND, MAKEWPARAM(IdKindList, CBN_SELCHANGE),
+    SendMessageA(main_, WM_COMMAND, MAKEWPARAM(additem_ids::IdKindList, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(kinds));
     for (const std::wstring& file : {korean_, accented_}) {
         SCOPED_TRACE(Ansi(file));
-        PostMessageA(GetDlgItem(main_, IdPickFile), BM_CLICK, 0, 0);
+        PostMessageA(GetDlgItem(main_, additem_ids::IdPickFile), BM_CLICK, 0, 0);
         ChooseInFileDialog(tool->ProcessId(), "ファイルを選択", file);
         std::string text = RefusalBox(tool->ProcessId());
         EXPECT_NE(text.find("選択は変更されていません。"), std::string::npos) << text;
         ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main_) != FALSE; }));
-        EXPECT_EQ(WindowTextOf(GetDlgItem(main_, IdPathEdit)), "");
-        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main_, IdCreate)));
+        EXPECT_EQ(WindowTextOf(GetDlgItem(main_, additem_ids::IdPathEdit)), "");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main_, additem_ids::IdCreate)));
     }
     PostMessageA(main_, WM_CLOSE, 0, 0);
     EXPECT_EQ(tool->WaitForExit(), 0u);

@@ -243,7 +243,7 @@ TEST_F(ItemRecordTest, SpecialItemWithoutNameShowsItsDefaultName) {
     EXPECT_EQ(LoadItem(settings, 0).displayName.View(), "電源を切る");
 }
 
-// ---- SaveItem ----
+// ---- saving on closing ----
 struct SaveCase {
     const char* itemPath;
     const char* nameField;
@@ -270,9 +270,14 @@ TEST_F(ItemRecordTest, SavesNameAndCommandLineByTheirRules) {
         SCOPED_TRACE(std::string(c.itemPath) + " / [" + c.nameField + "] / [" + c.commandLineField +
                      "]");
         g_profile.clear();
+        // "Error" is what an absent item path reads as.
+        if (std::string(c.itemPath) != "Error") {
+            Store("ItemPath", "5", '"' + std::string(c.itemPath) + '"');
+        }
         Store("ItemName", "5", "\"old\"");
         Store("ItemCommandLine", "5", "\"old\"");
-        SaveItem(settings, 5, c.itemPath, c.nameField, c.commandLineField);
+        LoadedItem atStart = LoadItem(settings, 5);
+        SaveItemOnClose(settings, 5, atStart, c.nameField, c.commandLineField);
         EXPECT_EQ(Stored("ItemName", "5"), c.storedName);
         EXPECT_EQ(Stored("ItemCommandLine", "5"), c.storedCommandLine);
     }
@@ -284,7 +289,7 @@ TEST_F(ItemRecordTest, SavesNothingButNameAndCommandLine) {
     Store("ItemWorkingFolder", "8", "\"C:\\w\"");
     Store("ItemName", "9", "\"neighbour\"");
     auto before = g_profile;
-    SaveItem(settings, 8, "C:\\a.exe", "b", "c");
+    SaveItemOnClose(settings, 8, LoadItem(settings, 8), "b", "c");
     before[Folded("ItemName", "8")] = "\"b\"";
     before[Folded("ItemCommandLine", "8")] = "\"c\"";
     EXPECT_EQ(g_profile, before);
@@ -292,7 +297,7 @@ TEST_F(ItemRecordTest, SavesNothingButNameAndCommandLine) {
 
 TEST_F(ItemRecordTest, EmptiedNameReadsBackEmptyAtTheNextStart) {
     Store("ItemPath", "4", "\"C:\\Windows\\notepad.exe\"");
-    SaveItem(settings, 4, "C:\\Windows\\notepad.exe", "", "");
+    SaveItemOnClose(settings, 4, LoadItem(settings, 4), "", "");
     EXPECT_EQ(LoadItem(settings, 4).displayName.View(), "");
 }
 
@@ -307,7 +312,7 @@ TEST_F(ItemRecordTest, LongValuesSurviveALoadAndSaveUnchanged) {
     LoadedItem item = LoadItem(settings, 1);
     EXPECT_EQ(item.displayName.View(), longName);
     EXPECT_EQ(item.commandLine.View(), longLine);
-    SaveItem(settings, 1, item.path, item.displayName, item.commandLine);
+    SaveItemOnClose(settings, 1, item, item.displayName, item.commandLine);
     EXPECT_EQ(Stored("ItemName", "1"), '"' + longName + '"');
     EXPECT_EQ(Stored("ItemCommandLine", "1"), '"' + longLine + '"');
 

@@ -13,6 +13,8 @@
 #include "tests/support/remote_tree.h"
 #include "tests/support/win_support.h"
 
+using namespace itemprop_ids;
+
 namespace {
 
 // The settings file as the profile functions leave it after their writes:

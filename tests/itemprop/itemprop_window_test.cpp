@@ -21,6 +21,8 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/win_support.h"
 
+using namespace itemprop_ids;
+
 namespace {
 
 using namespace icon_test;

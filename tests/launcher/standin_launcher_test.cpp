@@ -11,6 +11,8 @@
 #include "tests/launcher/launcher_ids.h"
 #include "tests/support/win_support.h"
 
+using namespace setupinfo_ids;
+
 namespace {
 
 class StandInLauncher : public ::testing::Test {

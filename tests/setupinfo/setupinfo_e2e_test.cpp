@@ -14,6 +14,8 @@
 #include "tests/support/real_folder_browser.h"
 #include "tests/support/win_support.h"
 
+using namespace setupinfo_ids;
+
 namespace {
 
 // setupinfo started in setup mode in a fresh install, its picker open.

@@ -16,6 +16,8 @@
 #include "tests/support/setupinfo_roles.h"
 #include "tests/support/win_support.h"
 
+using namespace setupinfo_ids;
+
 namespace {
 
 std::string ReadRootFolder(const std::string& settingsPath) {

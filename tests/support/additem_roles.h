@@ -1,13 +1,12 @@
 #pragma once
-// additem's controls by role, for failure messages (control_roles.h).
+// additem's controls by role, for failure messages (control_roles.h), in the
+// namespace of the tool's identifiers.
 
-#include "additem/additem.h"
+#include "additem/additem_ids.h"
 #include "tests/support/control_roles.h"
 
-inline constexpr NamedControl kNamedControls[] = {
-    SIDEBIN_NAMED(IdKindList),  SIDEBIN_NAMED(IdFileGroup),  SIDEBIN_NAMED(IdPathEdit),
-    SIDEBIN_NAMED(IdPickFile),  SIDEBIN_NAMED(IdPickFolder), SIDEBIN_NAMED(IdCreate),
-    SIDEBIN_NAMED(IdKindLabel), SIDEBIN_NAMED(IdCancel),
-};
+namespace additem_ids {
+inline constexpr NamedControl kNamedControls[] = {SIDEBIN_ADDITEM_CONTROLS(SIDEBIN_CONTROL_ROLE)};
 
 inline std::string RoleOf(WORD id) { return NameOfControl(kNamedControls, id); }
+}  // namespace additem_ids

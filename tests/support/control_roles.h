@@ -1,7 +1,7 @@
 #pragma once
 // A tool's controls named by their role in failure messages, so a layout row
 // reads "IdNameField (1000)" rather than a bare control number. Each tool's
-// table is in <tool>_roles.h, beside the tool's own control numbers.
+// table is in <tool>_roles.h, made from the tool's own list of controls.
 
 #include <windows.h>
 
@@ -13,8 +13,8 @@ struct NamedControl {
     const char* name;
 };
 
-#define SIDEBIN_NAMED(id) \
-    NamedControl { id, #id }
+// A row of a tool's list of controls (<tool>_ids.h) as its role name.
+#define SIDEBIN_CONTROL_ROLE(name, number) NamedControl{name, #name},
 
 // "Name (number)"; the bare number for a control the table does not hold.
 inline std::string NameOfControl(std::span<const NamedControl> names, WORD id) {

@@ -1,14 +1,12 @@
 #pragma once
-// fileropt's controls by role, for failure messages (control_roles.h).
+// fileropt's controls by role, for failure messages (control_roles.h), in the
+// namespace of the tool's identifiers.
 
-#include "fileropt/fileropt.h"
+#include "fileropt/fileropt_ids.h"
 #include "tests/support/control_roles.h"
 
-inline constexpr NamedControl kNamedControls[] = {
-    SIDEBIN_NAMED(IdRootFolder),  SIDEBIN_NAMED(IdChangeRoot),   SIDEBIN_NAMED(IdRootFrame),
-    SIDEBIN_NAMED(IdListFrame),   SIDEBIN_NAMED(IdOpenWithList), SIDEBIN_NAMED(IdAddProgram),
-    SIDEBIN_NAMED(IdRemoveEntry), SIDEBIN_NAMED(IdMoveUp),       SIDEBIN_NAMED(IdMoveDown),
-    SIDEBIN_NAMED(IdOk),
-};
+namespace fileropt_ids {
+inline constexpr NamedControl kNamedControls[] = {SIDEBIN_FILEROPT_CONTROLS(SIDEBIN_CONTROL_ROLE)};
 
 inline std::string RoleOf(WORD id) { return NameOfControl(kNamedControls, id); }
+}  // namespace fileropt_ids
