@@ -35,14 +35,6 @@ const std::string kSettings =
     "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n"
     "[OpenWith]\r\n1=\"\"C:\\Tools\\a.exe\"\"\r\n";
 
-std::wstring Wide(const std::string& ansi) {
-    std::wstring wide(ansi.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(),
-                                static_cast<int>(wide.size()));
-    wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
-    return wide;
-}
-
 // The ANSI form the tools get: a character code page 932 lacks becomes '?'
 // or a look-alike.
 std::string Ansi(const std::wstring& wide) {

@@ -24,14 +24,6 @@ constexpr long kNoIcon = -1;
 
 inline std::string FixturePath(const char* name) { return BuildFolder("ICON_FIXTURES") + name; }
 
-inline std::wstring Wide(const std::string& text) {
-    std::wstring wide(text.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(),
-                                static_cast<int>(wide.size()));
-    wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
-    return wide;
-}
-
 inline std::string WindowsFolder() {
     char folder[MAX_PATH + 1] = {};
     GetWindowsDirectoryA(folder, sizeof folder);

@@ -42,14 +42,6 @@ std::vector<DWORD> ChildrenOf(DWORD processId) {
     return children;
 }
 
-std::wstring Wide(const std::string& ansi) {
-    std::wstring wide(ansi.size() + 1, L'\0');
-    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(),
-                                static_cast<int>(wide.size()));
-    wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
-    return wide;
-}
-
 // Starts exePath with the given command line, standard output on a pipe in
 // message mode, so that each WriteFile arrives as one read. Wide, so that a
 // restarter in a folder code page 932 cannot name can be started too.

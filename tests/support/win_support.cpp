@@ -36,6 +36,14 @@ std::string BuildFolder(const char* name) {
 
 std::string DistToolsFolder() { return BuildFolder("DIST") + "tools\\"; }
 
+std::wstring Wide(const std::string& ansi) {
+    std::wstring wide(ansi.size() + 1, L'\0');
+    int n = MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide.data(),
+                                static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+    return wide;
+}
+
 InstallLayout::InstallLayout(const std::string& root)
     : programFolder(root + "Sidebin\\"),
       toolsFolder(programFolder + "tools\\"),

@@ -28,6 +28,10 @@ bool RunningUnderWine();
 // program through ctest, which sets them; a missing one ends the program with a message.
 std::string BuildFolder(const char* name);
 
+// An ANSI (code page 932) text as the wide calls take it: the drivers make
+// names code page 932 cannot hold through the wide API.
+std::wstring Wide(const std::string& ansi);
+
 // ---- installs ----
 // The folder the build left the programs in, as a Windows path.
 std::string DistToolsFolder();
