@@ -54,7 +54,7 @@ bool KeepsCp932(std::string_view file, std::string_view section, std::string_vie
 // go to a temporary file in the same folder, which is flushed to disk and
 // then renamed over the old one.
 bool ReplaceWhole(const char* path, std::string_view bytes);
-FileFacts Look(const char* path);
+FileFacts Look(const char* path, bool first);
 
 }  // namespace ini
 

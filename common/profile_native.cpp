@@ -41,13 +41,13 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
     return ok;
 }
 
-FileFacts Look(const char* path) {
+FileFacts Look(const char* path, bool first) {
     FileFacts facts;
     std::string folder(path);
     std::size_t slash = folder.rfind('/');
     folder = slash == std::string::npos ? "." : folder.substr(0, slash + 1);
     struct statvfs volume {};
-    if (statvfs(folder.c_str(), &volume) == 0) {
+    if (!first && statvfs(folder.c_str(), &volume) == 0) {
         facts.room = std::uint64_t{volume.f_bavail} * volume.f_frsize;
     }
     struct stat info {};
@@ -57,7 +57,7 @@ FileFacts Look(const char* path) {
     }
     facts.exists = true;
     facts.size = static_cast<std::uint64_t>(info.st_size);
-    if (!S_ISREG(info.st_mode)) return facts;
+    if (!first || !S_ISREG(info.st_mode)) return facts;
     int fd = open(path, O_RDONLY);
     if (fd < 0) return facts;
     unsigned char mark[2] = {};

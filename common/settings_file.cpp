@@ -27,7 +27,7 @@ bool SettingsFile::LookOnce(SettingsFault failing) {
     if (looked_ || !backend_->probe) return true;
     FileFacts facts;
     for (unsigned waited = 0;;) {
-        facts = backend_->probe(path_.c_str());
+        facts = backend_->probe(path_.c_str(), true);
         if (!facts.busy || !Pause(waited)) break;
     }
     if (facts.busy) {
@@ -114,7 +114,7 @@ bool SettingsFile::HasRoomFor(const FileFacts& facts, const char* key, std::stri
     // is new ("[", "]", "=", two line breaks); UTF-16 takes two bytes a unit.
     std::uint64_t line = std::string_view(section_.c_str()).size() + std::string_view(key).size() +
                          quoted.size() + 7;
-    if (facts.unicode) line *= 2;
+    if (unicode_) line *= 2;
     return *facts.room >= facts.size + line;
 }
 
@@ -131,7 +131,7 @@ bool SettingsFile::WriteValue(const char* key, const char* value) {
     }
     for (unsigned waited = 0;;) {
         FileFacts facts;
-        if (backend_->probe) facts = backend_->probe(path_.c_str());
+        if (backend_->probe) facts = backend_->probe(path_.c_str(), false);
         // Missing now, there at the start: another program is between its
         // delete and its write; a write now would make a file of this key
         // alone, which that program's write then replaces.

@@ -36,7 +36,7 @@ struct ProfileRead {
 struct FileFacts {
     bool exists = false;
     bool busy = false;     // there, but held so that it could not be opened to look
-    bool unicode = false;  // begins with the UTF-16LE byte order mark FF FE
+    bool unicode = false;  // begins with the UTF-16LE byte order mark FF FE (first look)
     std::uint64_t size = 0;
     std::optional<std::uint64_t> room;  // free bytes on its volume; nothing: unknown
 };
@@ -55,8 +55,12 @@ struct ProfileBackend {
     // wait (tests).
     void (*pause)(unsigned milliseconds) = nullptr;
     // The look at the file; none: nothing is known of it (tests), and the
-    // store makes none of the checks that rest on it.
-    FileFacts (*probe)(const char* file) = nullptr;
+    // store makes none of the checks that rest on it. The first look of a run
+    // (`first`) opens the file to read its first bytes and tells `unicode`;
+    // the look before each write only asks whether it is there, its size and
+    // the room on its volume, which opens nothing, so a write costs no open
+    // of the file beyond the platform's own.
+    FileFacts (*probe)(const char* file, bool first) = nullptr;
     // Unicode files only: whether the value, read through the wide profile
     // function, has a code page 932 form and that form is `asRead` (the ANSI
     // read). False also when it could not be read.

@@ -24,6 +24,6 @@ bool ReplaceWhole(const char* path, std::string_view bytes) {
 }
 
 // The same look as the platform backend's.
-FileFacts Look(const char* path) { return PlatformProfile().probe(path); }
+FileFacts Look(const char* path, bool first) { return PlatformProfile().probe(path, first); }
 
 }  // namespace ini

@@ -93,9 +93,10 @@ std::optional<std::uint64_t> RoomFor(const char* file) {
     return available.QuadPart;
 }
 
-// Whether the file exists, is Unicode and how big it is; the room on its
-// volume only when a write asks (Probe).
-FileFacts LookAt(const char* file) {
+// Whether the file exists and how big it is; whether it is Unicode only at
+// the first look, which opens it; the room on its volume only when a write
+// asks (Probe).
+FileFacts LookAt(const char* file, bool first) {
     FileFacts facts;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(file, GetFileExInfoStandard, &data)) {
@@ -106,7 +107,7 @@ FileFacts LookAt(const char* file) {
     }
     facts.exists = true;
     facts.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return facts;
+    if (!first || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return facts;
     // Opened as ProbeFile opens it, and judged alike.
     HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -126,9 +127,9 @@ FileFacts LookAt(const char* file) {
     return facts;
 }
 
-FileFacts Probe(const char* file) {
-    FileFacts facts = LookAt(file);
-    facts.room = RoomFor(file);
+FileFacts Probe(const char* file, bool first) {
+    FileFacts facts = LookAt(file, first);
+    if (!first) facts.room = RoomFor(file);
     return facts;
 }
 

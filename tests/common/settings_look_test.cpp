@@ -30,7 +30,7 @@ struct Disk {
 };
 Disk g_disk;
 
-FileFacts Look(const char*) {
+FileFacts Look(const char*, bool) {
     ++g_disk.looks;
     FileFacts facts;
     if (g_disk.looks == 1) {
@@ -274,17 +274,24 @@ TEST_F(LookOnDisk, BothBackendsTellAUnicodeValueCodePage932CannotHold) {
 TEST_F(LookOnDisk, TheLookTellsAUnicodeFileItsSizeAndRoom) {
     ASSERT_TRUE(WriteFileBytes(path_, Utf16File(u"[A]\r\nb=c\r\n")));
     for (const ProfileBackend* backend : {&OwnProfile(), &PlatformProfile()}) {
-        FileFacts facts = backend->probe(path_.c_str());
-        EXPECT_TRUE(facts.exists);
-        EXPECT_TRUE(facts.unicode);
-        EXPECT_EQ(facts.size, 2u + 2u * 10u);
-        EXPECT_TRUE(facts.room.has_value());
-        FileFacts missing = backend->probe((folder_.Path() + "none.ini").c_str());
-        EXPECT_FALSE(missing.exists);
-        EXPECT_FALSE(missing.busy);
+        FileFacts first = backend->probe(path_.c_str(), true);
+        EXPECT_TRUE(first.exists);
+        EXPECT_TRUE(first.unicode);
+        EXPECT_EQ(first.size, 2u + 2u * 10u);
+        // A write's look opens nothing: it knows the size and the room only.
+        FileFacts beforeWrite = backend->probe(path_.c_str(), false);
+        EXPECT_TRUE(beforeWrite.exists);
+        EXPECT_FALSE(beforeWrite.unicode);
+        EXPECT_EQ(beforeWrite.size, 2u + 2u * 10u);
+        EXPECT_TRUE(beforeWrite.room.has_value());
+        for (bool firstLook : {true, false}) {
+            FileFacts missing = backend->probe((folder_.Path() + "none.ini").c_str(), firstLook);
+            EXPECT_FALSE(missing.exists);
+            EXPECT_FALSE(missing.busy);
+        }
     }
     WriteFileBytes(path_, "[A]\r\nb=c\r\n");
-    EXPECT_FALSE(PlatformProfile().probe(path_.c_str()).unicode);
+    EXPECT_FALSE(PlatformProfile().probe(path_.c_str(), true).unicode);
 }
 
 }  // namespace
