@@ -18,7 +18,7 @@ bool ShowItemIcon() {
     PathText path(GetCommandArgument().View());
     SHFILEINFOA info{};
     if (SHGetFileInfoA(path.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_ICON)) {
-        SendMessageA(Control(IdItemIcon), STM_SETIMAGE, IMAGE_ICON,
+        SendMessageA(Control(itemprop_ids::IdItemIcon), STM_SETIMAGE, IMAGE_ICON,
                      reinterpret_cast<LPARAM>(info.hIcon));
     }
     return true;
