@@ -24,14 +24,20 @@ demo_build() {
         { tail -30 "$logs/build.log"; return 1; }
 }
 
-# demo_driver_path BUILD: sets demo_driver to the Windows path (Z:\...) of the
-# build's window driver (tests/release/screenshot_driver.cpp); fails when it
-# was not built.
+# demo_driver_path PREFIX BUILD [PATH...]: sets demo_driver to the Windows
+# path of the build's window driver (tests/release/screenshot_driver.cpp) and
+# demo_paths to those of the PATHs (absolute Unix paths), as Wine names them
+# in PREFIX (cmake/wine-run --path, in one run); fails when the driver was not
+# built.
 demo_driver_path() {
-    local driver=$1/tests/release/screenshot_driver.exe
+    local prefix=$1 driver=$2/tests/release/screenshot_driver.exe
+    shift 2
     [ -f "$driver" ] || { echo "$driver was not built" >&2; return 1; }
-    demo_driver="Z:$(cd "$(dirname "$driver")" && pwd)/$(basename "$driver")"
-    demo_driver=${demo_driver//\//\\}
+    driver="$(cd "$(dirname "$driver")" && pwd)/$(basename "$driver")"
+    mapfile -t demo_paths < <(cmake/wine-run --prefix "$prefix" --path "$driver" "$@")
+    [ ${#demo_paths[@]} -eq $(($# + 1)) ] || { echo "winepath failed in $prefix" >&2; return 1; }
+    demo_driver=${demo_paths[0]}
+    demo_paths=("${demo_paths[@]:1}")
 }
 
 # demo_picture DESKTOP RECT_FILE OUT: the window whose "x y width height" on
