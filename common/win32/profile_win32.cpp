@@ -24,18 +24,23 @@ enum class FileState { Openable, Busy, Missing, Other };
 
 // Opened as the profile functions open it to read: sharing both reading and
 // writing, so that a program that merely has it open (the launcher reading)
-// does not count as holding it.
-FileState ProbeFile(const char* file) {
-    HANDLE handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
-        return FileState::Openable;
-    }
+// does not count as holding it. The handle, when there is one, is the
+// caller's to close.
+FileState OpenToRead(const char* file, HANDLE& handle) {
+    handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return FileState::Openable;
     DWORD error = GetLastError();
     if (OpenFailed(error)) return FileState::Busy;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileState::Missing;
     return FileState::Other;
+}
+
+FileState ProbeFile(const char* file) {
+    HANDLE handle;
+    FileState state = OpenToRead(file, handle);
+    if (state == FileState::Openable) CloseHandle(handle);
+    return state;
 }
 
 bool IsFallback(const char* out, DWORD length, const char* fallback) {
@@ -76,17 +81,9 @@ bool Write(const char* section, const char* key, const char* value, const char* 
 // The room on the file's volume, asked of its folder (the file itself may
 // not exist yet).
 std::optional<std::uint64_t> RoomFor(const char* file) {
-    std::string_view path(file);
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
-            ++i;
-        } else if (path[i] == '\\') {
-            end = i + 1;
-        }
-    }
-    if (end == 0) return std::nullopt;
-    PathText folder(path.substr(0, end));
+    std::string_view folderPart = FolderOfPath(file);
+    if (folderPart.empty()) return std::nullopt;
+    PathText folder(folderPart);
     auto diskFreeSpace = PlatformCall(&PlatformCalls::diskFreeSpace, GetDiskFreeSpaceExA);
     ULARGE_INTEGER available{};
     if (!diskFreeSpace(folder.c_str(), &available, nullptr, nullptr)) return std::nullopt;
@@ -108,14 +105,12 @@ FileFacts LookAt(const char* file, bool first) {
     facts.exists = true;
     facts.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     if (!first || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return facts;
-    // Opened as ProbeFile opens it, and judged alike.
-    HANDLE h = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        facts.busy = OpenFailed(error);
+    HANDLE h;
+    FileState state = OpenToRead(file, h);
+    if (state != FileState::Openable) {
+        facts.busy = state == FileState::Busy;
         // Deleted between the two looks: the next look tells.
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) facts.exists = false;
+        if (state == FileState::Missing) facts.exists = false;
         return facts;
     }
     unsigned char mark[2] = {};

@@ -239,12 +239,6 @@ TEST_F(AdditemWindowTest, FolderPickRequestAndResult) {
     EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\"}));
 }
 
-std::vector<std::string> g_boxes;
-int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
-    g_boxes.push_back(text);
-    return IDOK;
-}
-
 // "Jose" stands for the look-alike the ANSI call makes of José: no such
 // folder.
 DWORD WINAPI JoseIsMissing(LPCSTR path) {
@@ -269,12 +263,13 @@ TEST_F(AdditemWindowTest, APickThatCannotBeHandedOffIsToldAndKeepsTheEarlierOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        g_boxes.clear();
+        ShownBoxes().clear();
         PickFile(c.path);
-        ASSERT_EQ(g_boxes.size(), 1u);
-        EXPECT_NE(g_boxes[0].find(c.reason), std::string::npos) << g_boxes[0];
-        EXPECT_NE(g_boxes[0].find(std::string("\n\n") + c.path + "\n\n"), std::string::npos)
-            << g_boxes[0];
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_NE(ShownBoxes()[0].text.find(c.reason), std::string::npos) << ShownBoxes()[0].text;
+        EXPECT_NE(ShownBoxes()[0].text.find(std::string("\n\n") + c.path + "\n\n"),
+                  std::string::npos)
+            << ShownBoxes()[0].text;
         EXPECT_EQ(Now(), (WizardState{490, 135, 1, true, "C:\\a.txt"}));
     }
     Click(IdCreate);

@@ -165,16 +165,11 @@ TEST_F(FileroptWindowTest, NoSettingsFileShowsNothingAndStoresAnEmptyFolder) {
 // A held file would show an empty folder and list, and closing would store
 // the empty folder over the real one: the tool ends before it shows, also
 // when the profile functions leave no last error behind (Windows may not).
-std::vector<std::string> g_boxes;
-int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
-    g_boxes.push_back(text);
-    return IDOK;
-}
 
 TEST_F(FileroptWindowTest, AHeldFileEndsTheToolBeforeItShows) {
     WriteFileBytes(install_.settingsPath, kTwoEntries);
     const std::string bytes = ReadFileBytes(install_.settingsPath);
-    g_boxes.clear();
+    ShownBoxes().clear();
     platform_->messageBox = RecordBox;
     ProfileLeavingNoError(platform_);
     FileHold held(install_.settingsPath);
@@ -184,8 +179,9 @@ TEST_F(FileroptWindowTest, AHeldFileEndsTheToolBeforeItShows) {
     EXPECT_EQ(StartToolWindow(FileroptWindow()), nullptr);
     EXPECT_TRUE(ToolClosed());
     EXPECT_TRUE(QuitPosted());
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find("何も変更せずに"), std::string::npos) << g_boxes[0];
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_NE(ShownBoxes()[0].text.find("何も変更せずに"), std::string::npos)
+        << ShownBoxes()[0].text;
     held.Release();
     EXPECT_EQ(ReadFileBytes(install_.settingsPath), bytes);
 }

@@ -117,20 +117,6 @@ inline void ScriptChooser(BOOL result, const std::wstring& path, int index) {
     g_chooser.index = index;
 }
 
-// ---- the answered message box ----
-struct ShownBox {
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT type;
-};
-inline std::vector<ShownBox> g_boxes;
-
-inline int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    g_boxes.push_back({owner, text ? text : "", caption ? caption : "", type});
-    return IDOK;
-}
-
 // Stored locations and what they give: the custom icon's colour and the
 // index the chooser starts on. The icon loader and the window are checked
 // against the same table; `folder` holds the copied fixtures.

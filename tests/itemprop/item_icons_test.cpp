@@ -47,14 +47,14 @@ protected:
         ASSERT_NE(owner, nullptr);
 
         g_chooser = {};
-        g_boxes.clear();
+        ShownBoxes().clear();
         platform_->pickIcon = ScriptedChooser;
         platform_->messageBox = RecordBox;
     }
 
     void TearDown() override {
         if (owner) DestroyWindow(owner);
-        EXPECT_TRUE(g_boxes.empty()) << "the icon functions show no box";
+        EXPECT_TRUE(ShownBoxes().empty()) << "the icon functions show no box";
     }
 
     IconChoice Choose(BOOL result, const std::wstring& path, int index, std::int32_t start = 0) {

@@ -53,7 +53,7 @@ protected:
         WriteFileBytes(target, "target");
         ScriptDialogs(platform_);
         g_chooser = {};  // the user cancels
-        g_boxes.clear();
+        ShownBoxes().clear();
         platform_->pickIcon = ScriptedChooser;
         platform_->messageBox = RecordBox;
     }
@@ -369,7 +369,7 @@ TEST_F(ItempropWindowTest, SessionEndSavesWhatOkSavesOnce) {
     Click(IdOk);
     DestroyWindow(MainWindow());
     EXPECT_EQ(Value("ItemName", "7"), "later");
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 TEST_F(ItempropWindowTest, OkThenDestroyingTheWindowSavesOnce) {
@@ -504,7 +504,7 @@ TEST_F(ItempropIconTest, ChoiceIsStoredAtOnceAndShown) {
         EXPECT_EQ(ControlText(IdIconLocation), location);
         EXPECT_EQ(MiddleColour(ShownIcon(IdCustomIcon)), c.colour);
         EXPECT_FALSE(IconAlive(before));  // the replaced icon was released
-        EXPECT_TRUE(g_boxes.empty());
+        EXPECT_TRUE(ShownBoxes().empty());
 
         // The next choice starts from index 0 again.
         ScriptChooser(TRUE, Wide(commaLibrary), 1);
@@ -537,20 +537,20 @@ TEST_F(ItempropIconTest, ChosenPathsWithPlaceholders) {
     Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
-        g_boxes.clear();
+        ShownBoxes().clear();
         ScriptChooser(TRUE, Wide(c.chosen), c.index);
         Click(IdIconChoose);
         EXPECT_EQ(Value("ItemIcon", "7"), c.stored);
         EXPECT_EQ(ControlText(IdIconLocation), c.stored);
         if (c.message) {
-            ASSERT_EQ(g_boxes.size(), 1u);
-            EXPECT_EQ(g_boxes[0].owner, nullptr);
-            EXPECT_EQ(g_boxes[0].text, "みかんせい");
-            EXPECT_EQ(g_boxes[0].caption, "");
-            EXPECT_EQ(g_boxes[0].type, static_cast<UINT>(MB_OK));
+            ASSERT_EQ(ShownBoxes().size(), 1u);
+            EXPECT_EQ(ShownBoxes()[0].owner, nullptr);
+            EXPECT_EQ(ShownBoxes()[0].text, "みかんせい");
+            EXPECT_EQ(ShownBoxes()[0].caption, "");
+            EXPECT_EQ(ShownBoxes()[0].type, static_cast<UINT>(MB_OK));
             EXPECT_EQ(ShownIcon(IdCustomIcon), nullptr);
         } else {
-            EXPECT_TRUE(g_boxes.empty());
+            EXPECT_TRUE(ShownBoxes().empty());
         }
     }
 }
@@ -576,7 +576,7 @@ TEST_F(ItempropIconTest, NothingChosenChangesNothing) {
         EXPECT_EQ(ControlText(IdIconLocation), stored);
         EXPECT_EQ(ShownIcon(IdCustomIcon), before);
         EXPECT_TRUE(IconAlive(before));
-        EXPECT_TRUE(g_boxes.empty());
+        EXPECT_TRUE(ShownBoxes().empty());
     }
     EXPECT_EQ(ChooserStartIndex(), 4);
 }
@@ -634,7 +634,7 @@ TEST_F(ItempropIconTest, ResetRemovesTheChoiceAtOnce) {
                                install.settingsPath.c_str());
     Click(IdIconDefault);
     EXPECT_EQ(Value("ItemIcon", "8"), library + ",2");
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 
 // The icons leave their controls before they are released, once.
@@ -666,10 +666,11 @@ protected:
     void ExpectOneBoxNaming(const char* outcome,
                             std::source_location caller = std::source_location::current()) {
         CallerTrace trace(caller);
-        ASSERT_EQ(g_boxes.size(), 1u);
-        EXPECT_NE(g_boxes[0].text.find(install.settingsPath), std::string::npos) << g_boxes[0].text;
-        EXPECT_NE(g_boxes[0].text.find(outcome), std::string::npos) << g_boxes[0].text;
-        g_boxes.clear();
+        ASSERT_EQ(ShownBoxes().size(), 1u);
+        EXPECT_NE(ShownBoxes()[0].text.find(install.settingsPath), std::string::npos)
+            << ShownBoxes()[0].text;
+        EXPECT_NE(ShownBoxes()[0].text.find(outcome), std::string::npos) << ShownBoxes()[0].text;
+        ShownBoxes().clear();
     }
 };
 
@@ -742,7 +743,7 @@ TEST_F(ItempropHeldFileTest, SessionEndOnAHeldFileShowsNoBox) {
     ASSERT_TRUE(held.Held());
     SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, 0);
     EXPECT_TRUE(ToolClosed());
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
     held.Release();
     EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
 }
@@ -758,18 +759,19 @@ TEST_F(ItempropHeldFileTest, AfterTheItemIsRenumberedNothingIsWrittenAndTheUserT
                                install.settingsPath.c_str());
     const std::string bytes = ReadFileBytes(install.settingsPath);
     Click(IdWorkingFolderClear);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].text.find("変更または削除"), std::string::npos) << g_boxes[0].text;
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_NE(ShownBoxes()[0].text.find("変更または削除"), std::string::npos)
+        << ShownBoxes()[0].text;
     EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
     Click(IdIconDefault);
     Dialogs().AnswerFolder(temp.Path());
     Click(IdWorkingFolderChoose);
     SetWindowTextA(Control(IdNameField), "新しい名前");
     Click(IdOk);
-    EXPECT_EQ(g_boxes.size(), 1u) << "told once";
+    EXPECT_EQ(ShownBoxes().size(), 1u) << "told once";
     EXPECT_EQ(ControlText(IdIconLocation), skin + "reboot.ico,0");
     EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
-    g_boxes.clear();
+    ShownBoxes().clear();
 }
 
 // ---- a full disk ----
@@ -794,25 +796,27 @@ TEST_F(ItempropHeldFileTest, WithoutRoomForTheWholeFileNothingIsWrittenAndTheCau
     Start();
 
     Click(IdWorkingFolderClear);
-    ASSERT_FALSE(g_boxes.empty());
-    EXPECT_NE(g_boxes[0].text.find("ディスクの空き容量"), std::string::npos) << g_boxes[0].text;
+    ASSERT_FALSE(ShownBoxes().empty());
+    EXPECT_NE(ShownBoxes()[0].text.find("ディスクの空き容量"), std::string::npos)
+        << ShownBoxes()[0].text;
     ExpectOneBoxNaming("作業フォルダは変更されていません。");
     EXPECT_EQ(ControlText(IdWorkingFolder), "C:\\Work");
     EXPECT_EQ(ReadFileBytes(install.settingsPath), bytes);
 
     g_room = bytes.size() + 4096;
     Click(IdWorkingFolderClear);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(ShownBoxes().empty());
     EXPECT_EQ(Value("ItemWorkingFolder", "7"), std::nullopt);
 
     g_room = 0;
     const std::string cleared = ReadFileBytes(install.settingsPath);
     SetWindowTextA(Control(IdNameField), "新しい名前");
     Click(IdOk);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].text.find("ディスクの空き容量"), std::string::npos) << g_boxes[0].text;
-    EXPECT_NE(g_boxes[0].text.find("表示名は保存されていません。"), std::string::npos);
-    g_boxes.clear();
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_NE(ShownBoxes()[0].text.find("ディスクの空き容量"), std::string::npos)
+        << ShownBoxes()[0].text;
+    EXPECT_NE(ShownBoxes()[0].text.find("表示名は保存されていません。"), std::string::npos);
+    ShownBoxes().clear();
     EXPECT_EQ(ReadFileBytes(install.settingsPath), cleared);
 }
 

@@ -142,6 +142,16 @@ bool QuitPosted() {
     return PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
 }
 
+std::vector<ShownBox>& ShownBoxes() {
+    static std::vector<ShownBox> boxes;
+    return boxes;
+}
+
+int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    ShownBoxes().push_back({owner, text ? text : "", caption ? caption : "", type});
+    return IDOK;
+}
+
 SIZE WindowSize(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);

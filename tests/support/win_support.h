@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/win32/platform_calls.h"
 #include "tests/support/files.h"
@@ -65,6 +66,17 @@ void ProfileLeavingNoError(ScopedPlatformCalls& calls);
 // every path stands for a file or folder that exists. A test of a path that
 // names nothing sets its own fileAttributes.
 DWORD WINAPI AnyPathExists(LPCSTR path);
+
+// The message boxes a tool showed in process: RecordBox, set as
+// PlatformCalls::messageBox, answers each with OK and keeps what it showed.
+struct ShownBox {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+std::vector<ShownBox>& ShownBoxes();
+int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 std::string ControlText(WORD id);
 // WM_GETTEXT itself, so that it also reads a control of another process
