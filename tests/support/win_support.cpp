@@ -158,15 +158,10 @@ SIZE WindowSize(HWND window) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-ToolProcess::ToolProcess(const std::string& exePath, const std::string& commandLine) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    std::string line = commandLine;
-    if (!CreateProcessA(exePath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info_)) {
-        info_ = {};
-    }
-}
+// The ANSI form is the wide one with its texts widened in the code page the
+// ANSI call would use.
+ToolProcess::ToolProcess(const std::string& exePath, const std::string& commandLine)
+    : ToolProcess(Wide(exePath), Wide(commandLine)) {}
 
 ToolProcess::ToolProcess(const std::wstring& exePath, const std::wstring& commandLine) {
     STARTUPINFOW startup{};
