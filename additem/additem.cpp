@@ -9,6 +9,7 @@
 #include "common/win32/common_controls.h"
 #include "common/win32/message_box.h"
 #include "common/win32/pickers.h"
+#include "common/win32/settings_location.h"
 
 namespace {
 

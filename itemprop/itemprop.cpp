@@ -16,6 +16,7 @@
 #include "common/win32/owners.h"
 #include "common/win32/pickers.h"
 #include "common/win32/process.h"
+#include "common/win32/settings_location.h"
 #include "itemprop/icon_location.h"
 #include "itemprop/item_icons.h"
 #include "itemprop/item_record.h"

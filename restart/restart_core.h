@@ -64,8 +64,7 @@ RestartOutcome TargetOutcome(std::string_view target, std::uint32_t attributes);
 // than 32 is a start, 32 or less is the platform's error number.
 RestartOutcome StartOutcome(std::intptr_t shellResult);
 
-// 0 for Started; 1 no target, 2 missing, 3 a folder, 4 refused, 5 its own
-// folder cannot be named.
+// The exit code for the outcome, from restart_exit (common/launcher_contract.h).
 int RestartExitCode(RestartOutcome outcome);
 
 // The line after the status line, CR LF ended. Started: the target path

@@ -10,6 +10,7 @@
 #include "common/win32/owners.h"
 #include "common/win32/pickers.h"
 #include "common/win32/process.h"
+#include "common/win32/settings_location.h"
 #include "setupinfo/about_texts.h"
 #include "setupinfo/setup_mode.h"
 #include "setupinfo/setupinfo_ids.h"

@@ -2,10 +2,7 @@
 
 #include "common/bounded_text.h"
 #include "common/settings_file.h"
-#include "common/path_utils.h"
-#include "common/win32/path_presence.h"
 #include "common/win32/platform_calls.h"
-#include "common/win32/process.h"
 #include "common/win32/tool_window.h"
 
 namespace {
@@ -32,30 +29,13 @@ bool ReportSettingsFault(HWND owner, SettingsFile& settings, const char* outcome
     return true;
 }
 
-bool LocateOwnSettingsFile(HWND owner, SettingsFile& settings, const char* outcome) {
-    PathText own = OwnModulePath();
-    PathText folder(FolderOfPath(own));
-    PathProblem problem = ProblemOfOwnPath(own, PresenceOf(folder.c_str()));
-    if (problem != PathProblem::None) {
-        ShowCaptionedBox(owner, OwnPathMessage(problem, own, outcome).c_str(), MB_ICONWARNING);
-        return false;
-    }
-    settings.LocateFromModulePath(own);
-    return true;
-}
-
-bool AcceptChosenPath(HWND owner, const char* path, std::size_t capacity, const char* outcome) {
-    PathProblem problem = ProblemOfPath(path, capacity, PresenceOf(path));
-    if (problem == PathProblem::None) return true;
-    ReportRefusedPath(owner, problem, path, outcome);
-    return false;
-}
-
 void ReportRefusedPath(HWND owner, PathProblem problem, std::string_view path,
                        const char* outcome) {
     ShowCaptionedBox(owner, RefusedPathMessage(problem, path, outcome).c_str(), MB_ICONWARNING);
 }
 
 void ShowNotice(HWND owner, const char* text) { ShowCaptionedBox(owner, text, MB_ICONINFORMATION); }
+
+void ShowWarning(HWND owner, const char* text) { ShowCaptionedBox(owner, text, MB_ICONWARNING); }
 
 void ShowPlainBox(HWND owner, const char* text) { ShowBox(owner, text, "", MB_OK); }
