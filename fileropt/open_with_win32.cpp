@@ -60,7 +60,8 @@ ListEdit AddDropped(OpenWithList& list, HDROP drop) {
     BoundedText<1024> dropped;
     ListEdit done = ListEdit::Done;
     // Only the first file counts; the rest of the drop is ignored.
-    if (on_first_use::DragQueryFileA(drop, 0, dropped.Buffer(), dropped.BufferSize()) != 0) {
+    if (on_first_use::DragQueryFileA(drop, 0, dropped.Buffer(), decltype(dropped)::BufferSize()) !=
+        0) {
         dropped.Sync();
         done = list.AddDroppedPath(dropped, ResolveShortcut);
     }

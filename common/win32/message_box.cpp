@@ -15,7 +15,7 @@ void ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
 
 void ShowCaptionedBox(HWND owner, const char* text, UINT icon) {
     PathText caption;
-    if (owner) GetWindowTextA(owner, caption.Buffer(), caption.BufferSize());
+    if (owner) GetWindowTextA(owner, caption.Buffer(), PathText::BufferSize());
     caption.Sync();
     ShowBox(owner, text, caption.c_str(), MB_OK | icon);
 }
