@@ -15,13 +15,11 @@ struct SetupChoice {
     std::string_view versionText;  // refers into the command line
 };
 
-// A last one-byte "F" (upper case only) selects the setup and is not part of
-// the version text (the second byte of a double-byte character such as ェ,
-// 0x83 0x46, is not taken for it); anything else is the about box showing the whole argument.
-// Started with no argument at all (the line ends with the program path's
-// closing quote) the about box shows an empty version label, exactly as for
-// an empty argument: the launcher gave no version, and the program's own
-// path, which is all the line holds then, is not one.
+// A last one-byte "F" (upper case only; not the second byte of ェ, 0x83
+// 0x46) selects the setup and is not part of the version text; anything else
+// is the about box showing the whole argument. No argument at all (the line
+// ends with the program path's quote) shows an empty version, as an empty
+// argument does: the program's own path is no version.
 SetupChoice ChooseSetupMode(const CommandArgument& argument);
 
 // The folder as "RootFolder" stores it, ending in one backslash
