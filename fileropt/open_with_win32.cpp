@@ -6,9 +6,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "common/win32/on_first_use.h"
+#include "common/shell/on_first_use.h"
 #include "common/win32/owners.h"
-#include "common/win32/pickers.h"
+#include "common/shell/pickers.h"
 
 namespace {
 

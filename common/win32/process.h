@@ -14,4 +14,4 @@ CommandArgument GetCommandArgument();
 PathText OwnModulePath();
 
 // (Sidebin.ini beside the tool: LocateOwnSettingsFile in
-// common/win32/settings_location.h.)
+// common/shell/settings_location.h.)

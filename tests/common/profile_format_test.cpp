@@ -3,7 +3,7 @@
 // functions, checked against them under Wine; the differential test covers
 // random sequences.
 #include "common/cp932_utf16.h"
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 #include "common/settings_keys.h"
 #include "tests/support/files.h"
 #include "tests/support/utf16_file.h"
 
 #ifdef _WIN32
-#include "common/win32/settings_location.h"
+#include "common/shell/settings_location.h"
 #include "tests/support/win_support.h"
 #endif
 

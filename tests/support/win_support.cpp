@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "common/win32/platform_calls.h"
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 #include "tests/support/caller_trace.h"
 #include "tests/support/printable.h"
 

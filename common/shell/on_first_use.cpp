@@ -1,4 +1,4 @@
-#include "common/win32/on_first_use.h"
+#include "common/shell/on_first_use.h"
 
 #include <string_view>
 #include <type_traits>

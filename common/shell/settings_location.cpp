@@ -1,10 +1,10 @@
-#include "common/win32/settings_location.h"
+#include "common/shell/settings_location.h"
 
 #include "common/bounded_text.h"
 #include "common/chosen_path.h"
 #include "common/path_utils.h"
 #include "common/settings_file.h"
-#include "common/win32/message_box.h"
+#include "common/shell/message_box.h"
 #include "common/win32/path_presence.h"
 #include "common/win32/process.h"
 

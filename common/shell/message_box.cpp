@@ -1,9 +1,9 @@
-#include "common/win32/message_box.h"
+#include "common/shell/message_box.h"
 
 #include "common/bounded_text.h"
 #include "common/settings_file.h"
 #include "common/win32/platform_calls.h"
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 namespace {
 void ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
