@@ -6,9 +6,10 @@
 #include "additem/item_kinds.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
-#include "common/win32/common_controls.h"
-#include "common/win32/message_box.h"
-#include "common/win32/pickers.h"
+#include "common/shell/common_controls.h"
+#include "common/shell/message_box.h"
+#include "common/shell/pickers.h"
+#include "common/shell/settings_location.h"
 
 namespace {
 

@@ -3,6 +3,6 @@
 // new launcher item opens. Its whole result is the hand-off under
 // "Launcher"/"tmpAddItemNum", removed when the window opens and written once
 // by "作成". For the program's entry and the in-process tests.
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 const ToolWindowSpec& AdditemWindow();

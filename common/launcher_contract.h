@@ -5,10 +5,8 @@
 // Sidebin.exe and Sidebin.ini lie in one folder (LauncherProgramName and
 // SettingsFileName in settings_keys.h); the tools lie in a folder directly
 // below it. No GUI tool reports back otherwise: exit code 0, no message to
-// the launcher, no signal. (restart, which the launcher does not start, ends
-// with a code other than 0 when it could not start Sidebin.exe: 1 no path
-// could be formed, 2 no file, 3 a folder, 4 the start was refused, 5 its own
-// folder cannot be named; RestartExitCode in restart/restart_core.h.)
+// the launcher, no signal. restart, which the launcher does not start, tells
+// by its exit code whether it started Sidebin.exe (restart_exit below).
 
 #include <cstddef>
 #include <span>
@@ -67,6 +65,17 @@ inline constexpr char SetupModeSuffix[] = "F";
 // restart starts the launcher with ShellExecuteA, this verb, its own argument
 // text as parameters, no working folder, and hidden (SW_HIDE).
 inline constexpr char LauncherStartVerb[] = "open";
+
+// restart's exit codes, for a script that starts it: 0 only when it started
+// Sidebin.exe, else the reason it started nothing.
+namespace restart_exit {
+inline constexpr int Started = 0;
+inline constexpr int NoTarget = 1;          // no path to Sidebin.exe could be formed
+inline constexpr int Missing = 2;           // no file at that path
+inline constexpr int NotAFile = 3;          // a folder at that path
+inline constexpr int Refused = 4;           // the platform refused the start
+inline constexpr int OwnFolderUnnamed = 5;  // its own folder cannot be named
+}  // namespace restart_exit
 
 namespace launcher_contract_detail {
 inline constexpr LeftSetting kItemPropLeaves[] = {

@@ -49,6 +49,15 @@ std::size_t LastCharacterStart(std::string_view text);
 // of a double-byte character of that value (0x5C in 表, 0x46 in ェ) is not it.
 bool EndsWithOneByte(std::string_view text, char c);
 
+// A folder as the filer appends file names to it, with one backslash at the
+// end: one is appended unless the last character is a one-byte backslash, so
+// the drive root "C:\" stays "C:\" and 表 (0x95 0x5C) counts as no
+// backslash. A full text stays as it is: the caller leaves room.
+template <std::size_t N>
+void EndWithBackslash(BoundedText<N>& folder) {
+    if (!EndsWithOneByte(folder, '\\')) folder.Append('\\');
+}
+
 // The path up to and including its last one-byte backslash: the folder a
 // file lies in ("C:\Apps\tools\" for "C:\Apps\tools\x.exe"); empty when
 // the path holds no backslash.

@@ -102,7 +102,7 @@ public:
 
     // Sidebin.ini beside the Sidebin program: in the parent folder of the
     // folder that holds the tool whose module path is given (the running
-    // tool's: LocateSettingsFile in common/win32/process.h).
+    // tool's: LocateOwnSettingsFile in common/shell/settings_location.h).
     void LocateFromModulePath(std::string_view modulePath);
     void UseFile(std::string_view filePath) {
         path_.Assign(filePath);

@@ -5,12 +5,14 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "common/path_utils.h"
 #include "common/settings_file.h"
 #include "common/settings_keys.h"
-#include "common/win32/common_controls.h"
-#include "common/win32/message_box.h"
+#include "common/shell/common_controls.h"
+#include "common/shell/message_box.h"
 #include "common/win32/path_presence.h"
-#include "common/win32/pickers.h"
+#include "common/shell/pickers.h"
+#include "common/shell/settings_location.h"
 #include "fileropt/fileropt_ids.h"
 #include "fileropt/list_view.h"
 #include "fileropt/open_with_list.h"

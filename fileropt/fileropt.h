@@ -1,6 +1,6 @@
 #pragma once
 // fileropt, the filer options window: the filer's initial folder and its list
 // of open-with programs, for the program's entry and the in-process tests.
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 const ToolWindowSpec& FileroptWindow();

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 namespace {
 

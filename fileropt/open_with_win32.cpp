@@ -6,9 +6,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "common/win32/on_first_use.h"
+#include "common/shell/on_first_use.h"
 #include "common/win32/owners.h"
-#include "common/win32/pickers.h"
+#include "common/shell/pickers.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ ListEdit AddDropped(OpenWithList& list, HDROP drop) {
     BoundedText<1024> dropped;
     ListEdit done = ListEdit::Done;
     // Only the first file counts; the rest of the drop is ignored.
-    if (on_first_use::DragQueryFileA(drop, 0, dropped.Buffer(), dropped.BufferSize()) != 0) {
+    if (on_first_use::DragQueryFileA(drop, 0, dropped.Buffer(), decltype(dropped)::BufferSize()) !=
+        0) {
         dropped.Sync();
         done = list.AddDroppedPath(dropped, ResolveShortcut);
     }

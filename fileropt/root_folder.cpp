@@ -2,10 +2,6 @@
 
 #include "common/path_utils.h"
 
-void EndWithBackslash(PathText& folder) {
-    if (!EndsWithOneByte(folder, '\\')) folder.Append('\\');
-}
-
 std::size_t PickedFolderCapacity(std::string_view picked) {
     return EndsWithOneByte(picked, '\\') ? PathText::Capacity : PathText::Capacity - 1;
 }

@@ -1,6 +1,6 @@
 #include "itemprop/item_icons.h"
 
-#include "common/win32/on_first_use.h"
+#include "common/shell/on_first_use.h"
 #include "common/win32/platform_calls.h"
 #include "itemprop/icon_location.h"
 #include "itemprop/item_record.h"

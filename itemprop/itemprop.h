@@ -1,6 +1,6 @@
 #pragma once
 // The property window of itemprop, as the program runs it and as in-process
 // tests start it.
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 const ToolWindowSpec& ItempropWindow();

@@ -1,5 +1,6 @@
 #include "restart/restart_core.h"
 
+#include "common/launcher_contract.h"
 #include "common/path_utils.h"
 #include "common/settings_keys.h"
 
@@ -35,14 +36,14 @@ RestartOutcome StartOutcome(std::intptr_t shellResult) {
 // clang-format off
 int RestartExitCode(RestartOutcome outcome) {
     switch (outcome) {
-    case RestartOutcome::Started: return 0;
-    case RestartOutcome::NoTarget: return 1;
-    case RestartOutcome::Missing: return 2;
-    case RestartOutcome::NotAFile: return 3;
-    case RestartOutcome::Refused: return 4;
-    case RestartOutcome::OwnFolderUnnamed: return 5;
+    case RestartOutcome::Started: return restart_exit::Started;
+    case RestartOutcome::NoTarget: return restart_exit::NoTarget;
+    case RestartOutcome::Missing: return restart_exit::Missing;
+    case RestartOutcome::NotAFile: return restart_exit::NotAFile;
+    case RestartOutcome::Refused: return restart_exit::Refused;
+    case RestartOutcome::OwnFolderUnnamed: return restart_exit::OwnFolderUnnamed;
     }
-    return 4;
+    return restart_exit::Refused;
 }
 // clang-format on
 

@@ -14,17 +14,11 @@
 // 13 bytes of code page 932.
 std::string_view StatusLine();
 
-// Sidebin.exe beside Sidebin.ini: in the parent folder of the restarter's own
-// folder, by the rule the GUI tools use to find the settings file, so
-// C:\Apps\Sidebin\tools\restart.exe starts C:\Apps\Sidebin\Sidebin.exe.
-//  - At a drive root (C:\restart.exe) there is no parent: the root itself is
-//    used, C:\Sidebin.exe, where the tools there look for C:\Sidebin.ini.
-//  - A network path keeps its share: \\srv\share\Sidebin\tools\restart.exe
-//    starts \\srv\share\Sidebin\Sidebin.exe, and a restarter at the share
-//    root starts \\srv\share\Sidebin.exe.
-//  - Any other form (relative, no folder at all) and a target longer than
-//    259 characters give the empty text: nothing is started, since a path cut
-//    to fit could name some other program.
+// Sidebin.exe beside Sidebin.ini, in ProgramFolderOf the module path
+// (path_utils.h: a drive root and a network share are kept), so
+// C:\Apps\Sidebin\tools\restart.exe starts C:\Apps\Sidebin\Sidebin.exe. The
+// empty text when there is no such folder or the target would pass 259
+// characters: a path cut to fit could name some other program.
 PathText RestartTarget(std::string_view modulePath);
 
 // What became of the restart. Only Started ends with exit code 0. NoTarget,
@@ -46,7 +40,7 @@ enum class RestartOutcome {
 // what the file system says of that path's folder (FolderOfPath): Started
 // when it can (the next steps decide), OwnFolderUnnamed when not. A module
 // path too long for its buffer (empty) is left to RestartTarget, which
-// gives NoTarget for it as before.
+// gives NoTarget for it.
 RestartOutcome OwnFolderOutcome(std::string_view modulePath, PathPresence folderPresence);
 
 // GetFileAttributesA's answers that matter here, as the platform numbers
@@ -64,12 +58,11 @@ RestartOutcome TargetOutcome(std::string_view target, std::uint32_t attributes);
 // than 32 is a start, 32 or less is the platform's error number.
 RestartOutcome StartOutcome(std::intptr_t shellResult);
 
-// 0 for Started; 1 no target, 2 missing, 3 a folder, 4 refused, 5 its own
-// folder cannot be named.
+// The exit code for the outcome, from restart_exit (common/launcher_contract.h).
 int RestartExitCode(RestartOutcome outcome);
 
 // The line after the status line, CR LF ended. Started: the target path
-// alone, as the restarter has always printed it. Otherwise the reason, with
+// alone. Otherwise the reason, with
 // the path where there is one and ShellExecuteA's number when it refused:
 //   ファイルがありません: C:\Apps\Sidebin\Sidebin.exe
 //   ファイルではありません: C:\Apps\Sidebin\Sidebin.exe

@@ -17,6 +17,6 @@ SetupChoice ChooseSetupMode(const CommandArgument& argument) {
 RootFolderText RootFolderFromPicked(std::string_view picked) {
     if (picked.empty()) return {};
     RootFolderText folder(picked);
-    if (!EndsWithOneByte(picked, '\\')) folder.Append('\\');
+    EndWithBackslash(folder);
     return folder;
 }

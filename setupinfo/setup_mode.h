@@ -15,25 +15,16 @@ struct SetupChoice {
     std::string_view versionText;  // refers into the command line
 };
 
-// A last one-byte "F" (upper case only) selects the setup and is not part of
-// the version text (the second byte of a double-byte character such as ェ,
-// 0x83 0x46, is not taken for it); anything else is the about box showing the whole argument.
-// Started with no argument at all (the line ends with the program path's
-// closing quote) the about box shows an empty version label, exactly as for
-// an empty argument: the launcher gave no version, and the program's own
-// path, which is all the line holds then, is not one.
+// A last one-byte "F" (upper case only; not the second byte of ェ, 0x83
+// 0x46) selects the setup and is not part of the version text; anything else
+// is the about box showing the whole argument. No argument at all (the line
+// ends with the program path's quote) shows an empty version, as an empty
+// argument does: the program's own path is no version.
 SetupChoice ChooseSetupMode(const CommandArgument& argument);
 
-// The folder as "RootFolder" stores it: one backslash appended unless the
-// path already ends with a one-byte backslash, so the drive root C:\ stays
-// C:\ (not C:\\), and a last double-byte character whose second byte is 0x5C
-// (表) is not mistaken for one. Room for the backslash after a path of 259
-// characters, so it is never lost: the folder goes from the picker straight
-// to the file. An empty path (the picker gave no file system path) stays
-// empty: there is nothing to store.
-// fileropt's EndWithBackslash (fileropt/root_folder.h) has the same ending
-// rule in a 259-character path buffer on purpose: its folder is stored only
-// from the edit control's text read back at closing, which cuts a 260th
-// character whatever was appended.
+// The folder as "RootFolder" stores it, ending in one backslash
+// (EndWithBackslash), with room for it after a path of 259 characters: the
+// folder goes from the picker straight to the file. An empty path (the
+// picker gave no file system path) stays empty: there is nothing to store.
 using RootFolderText = BoundedText<261>;
 RootFolderText RootFolderFromPicked(std::string_view picked);

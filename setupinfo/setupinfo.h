@@ -1,7 +1,7 @@
 #pragma once
 // The setup and version window, for the program's entry and for the
 // in-process tests.
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 const ToolWindowSpec& SetupinfoWindow();
 HICON SetupinfoIcon();  // the icon shown in IdProgramIcon (null when released)

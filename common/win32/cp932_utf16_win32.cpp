@@ -8,7 +8,7 @@
 // look-alike (é as e) rather than "?".
 std::string Cp932FromUtf16(std::u16string_view text) {
     if (text.empty()) return {};
-    auto wide = reinterpret_cast<const wchar_t*>(text.data());
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
     int length = static_cast<int>(text.size());
     int size = WideCharToMultiByte(932, 0, wide, length, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 
 namespace ini {
 

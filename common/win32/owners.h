@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "common/win32/on_first_use.h"
+#include "common/shell/on_first_use.h"
 
 template <class Handle, void (*Free)(Handle)>
 class UniqueHandle {

@@ -1,15 +1,12 @@
 #pragma once
 // The platform calls that in-process tests answer in place of the system:
-// the modal dialogs (which a test cannot click through from the same thread),
-// the message box (which blocks its thread until answered), the profile
-// functions (to leave out what Windows does not promise), the two facts of
-// the process a tool starts from, its command line and its own module path,
-// and whether a path the scripted dialogs gave exists, and the store's pause
-// between two tries of a busy Sidebin.ini (a test that holds the file through
-// a whole case gains nothing from sitting out the store's 2 seconds at every
-// step). An entry left null is the real call: the programs never set one, and
-// nothing in the environment switches them; a test sets entries through
-// ScopedPlatformCalls, which puts the table back as it was.
+// the modal dialogs and the message box (which a test cannot answer from the
+// thread they block), the profile functions (to leave out what Windows does
+// not promise), the process's command line and module path, whether a path
+// exists, and the store's pause between tries of a busy file. An entry left
+// null is the real call: the programs never set one, and nothing in the
+// environment does; a test sets entries through ScopedPlatformCalls, which
+// puts the table back as it was.
 
 #include <windows.h>
 #include <commdlg.h>

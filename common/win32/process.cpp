@@ -1,6 +1,5 @@
 #include "common/win32/process.h"
 
-#include "common/settings_file.h"
 #include "common/win32/platform_calls.h"
 
 CommandArgument GetCommandArgument() {
@@ -16,5 +15,3 @@ PathText OwnModulePath() {
     path.Sync();
     return path;
 }
-
-void LocateSettingsFile(SettingsFile& settings) { settings.LocateFromModulePath(OwnModulePath()); }

@@ -13,8 +13,5 @@ CommandArgument GetCommandArgument();
 // or Sidebin.exe found beside it would be some other program's.
 PathText OwnModulePath();
 
-class SettingsFile;
-
-// Points the store at the running tool's Sidebin.ini: in the parent folder
-// of the folder that holds the tool.
-void LocateSettingsFile(SettingsFile& settings);
+// (Sidebin.ini beside the tool: LocateOwnSettingsFile in
+// common/shell/settings_location.h.)

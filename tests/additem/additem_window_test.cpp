@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/pickers.h"
+#include "common/shell/pickers.h"
 #include "common/win32/platform_calls.h"
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 #include "tests/support/additem_roles.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/win_support.h"

@@ -213,7 +213,7 @@ w("")
 
 w("## DLLs loaded on first use")
 w("")
-w("The dialog, COM and drop functions are not imported: `common/win32/on_first_use.cpp` loads their "
+w("The dialog, COM and drop functions are not imported: `common/shell/on_first_use.cpp` loads their "
   "library from the system folder and looks each function up with `GetProcAddress` on its first call, so a "
   "run that opens no dialog and takes no drop never maps them (read from the build: the names its "
   "object looks up, each under the library whose import library exports it):")

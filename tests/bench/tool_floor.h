@@ -4,7 +4,7 @@
 // when the floor program links the tool's resource file), with no load, no
 // close and no commands. What the tool costs beyond it is its load routine,
 // its own data and its handlers' libraries.
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 // Runs `tool`'s window with a load routine of the floor's own (null: none)
 // and never returns.

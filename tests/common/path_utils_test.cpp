@@ -171,4 +171,34 @@ TEST(EndsWithOneByte, TakesDoubleByteCharactersWhole) {
     }
 }
 
+struct BackslashCase {
+    const char* folder;
+    const char* ended;
+};
+
+TEST(EndWithBackslash, EndsEveryFolderInOneBackslash) {
+    const BackslashCase cases[] = {
+        {"C:\\Data", "C:\\Data\\"},
+        {"C:\\", "C:\\"},  // the drive root is not doubled
+        {"C:\\Data\\", "C:\\Data\\"},
+        // 表 is 0x95 0x5C: its second byte is no backslash.
+        {"C:\\表", "C:\\表\\"},
+        {"C:\\表\\", "C:\\表\\"},
+        {"C:\\ソフト", "C:\\ソフト\\"},
+        {"\\\\server\\share", "\\\\server\\share\\"},
+    };
+    for (const BackslashCase& c : cases) {
+        SCOPED_TRACE(c.folder);
+        PathText folder(c.folder);
+        EndWithBackslash(folder);
+        EXPECT_EQ(folder.View(), c.ended);
+    }
+}
+
+TEST(EndWithBackslash, LeavesAFullTextAsItIs) {
+    PathText folder(std::string(259, 'a'));
+    EndWithBackslash(folder);
+    EXPECT_EQ(folder.Size(), 259u);
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // random sequences of writes, removals and reads on two files, one kept by
 // each, must read the same at every step. The real functions also read our
 // file, so what our writer leaves is what the platform sees.
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // functions, checked against them under Wine; the differential test covers
 // random sequences.
 #include "common/cp932_utf16.h"
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,9 @@ struct ReadCase {
     const char* fallback;
     std::string want;
     std::size_t size = 512;
-    // A known fault of Wine's functions (see the case): checked against the
-    // real function on Windows only.
-    bool wineDiffers = false;
+    // What Wine's function gives where it is known to differ (see the case):
+    // under Wine the real function must give this instead of `want`.
+    std::optional<std::string> wine = {};
 };
 
 #ifdef _WIN32
@@ -59,8 +59,11 @@ void CheckReads(const std::initializer_list<ReadCase>& cases,
                   Printable(c.want))
             << c.what << ": " << Printable(c.file);
 #ifdef _WIN32
-        if (!c.wineDiffers || !RunningUnderWine()) {  // todo_wine where it differs
-            EXPECT_EQ(Printable(RealRead(c)), Printable(c.want))
+        const std::string real = RealRead(c);
+        if (c.wine) {
+            ExpectDiffersUnderWine(real, c.want, *c.wine, c.what);
+        } else {
+            EXPECT_EQ(Printable(real), Printable(c.want))
                 << "real function, " << c.what << ": " << Printable(c.file);
         }
 #endif
@@ -141,12 +144,12 @@ TEST(ProfileRead, CutToTheBuffer) {
         {"default cut too", "", "S", "k", "defg", "def", 4},
         {"quoted value cut after the quote", "[S]\r\nk=\"abcdef\"\r\n", "S", "k", "d", "abc", 4},
         // Wine loses the "c" here; a buffer that holds the text keeps it all.
-        {"quoted value that just fits", "[S]\r\nk=\"abc\"\r\n", "S", "k", "d", "abc", 4, true},
+        {"quoted value that just fits", "[S]\r\nk=\"abc\"\r\n", "S", "k", "d", "abc", 4, "ab"},
         {"511 of a long value", "[S]\r\nk=\"" + longValue + "\"\r\n", "S", "k", "d",
          longValue.substr(0, 511)},
         // Wine leaves the 511th byte unwritten here.
         {"a cut keeps characters whole", "[S]\r\nk=" + kana + "\r\n", "S", "k", "d",
-         kana.substr(0, 510), 512, true},
+         kana.substr(0, 510), 512, kana.substr(0, 510) + '\0'},
         {"an even cut keeps all it can", "[S]\r\nk=a" + kana + "\r\n", "S", "k", "d",
          "a" + kana.substr(0, 510)},
     });
@@ -167,15 +170,16 @@ TEST(ProfileRead, LineBreaksAndOddBytes) {
         // which is then no section header.
         // Wine reads such a file as UTF-8 instead.
         {"UTF-8 BOM hides the first header", "\xEF\xBB\xBF[S]\r\nk=v\r\n[T]\r\nj=1\r\n", "S", "k",
-         "d", "d", 512, true},
+         "d", "d", 512, "v"},
         {"but not the later ones", "\xEF\xBB\xBF[S]\r\nk=v\r\n[T]\r\nj=1\r\n", "T", "j", "d", "1"},
         // Wine converts the file to UTF-16 and back, which turns the lone
-        // lead byte into another character; the bytes as they are is what a
-        // reader of the ANSI file gives.
+        // lead byte into another character (・, 0x81 0x45); the bytes as
+        // they are is what a reader of the ANSI file gives.
         {"lead byte as the last byte", "[S]\r\nk=v\x81\r\nj=2\r\n", "S", "k", "d", "v\x81", 512,
-         true},
+         "v\x81\x45"},
         {"does not swallow the line break", "[S]\r\nk=v\x81\r\nj=2\r\n", "S", "j", "d", "2"},
-        {"lead byte at the end of the file", "[S]\r\nk=v\x81", "S", "k", "d", "v\x81", 512, true},
+        {"lead byte at the end of the file", "[S]\r\nk=v\x81", "S", "k", "d", "v\x81", 512,
+         "v\x81\x45"},
         {"0x5C second byte", "[S]\r\nk=表\r\n", "S", "k", "d", "表"},
     });
 }
@@ -336,11 +340,11 @@ TEST(ProfileUnicodeFile, ReadsAsCodePage932) {
          "k", "d", "v"},
         // Wine cuts as in an ANSI file, with a NUL byte as the 511th.
         {"a cut keeps characters whole", Utf16File(u"[S]\r\nk=" + kana + u"\r\n"), "S", "k", "d",
-         kanaCp932.substr(0, 510), 512, true},
+         kanaCp932.substr(0, 510), 512, kanaCp932.substr(0, 510) + '\0'},
         {"the mark alone is an empty file", "\xFF\xFE", "S", "k", "d", "d"},
-        // Wine reads the stray byte as a character of its own (a "?").
+        // Wine reads the stray byte as a character of its own.
         {"odd length: the last byte is no character", Utf16File(u"[S]\r\nk=v") + "A", "S", "k", "d",
-         "v", 512, true},
+         "v", 512, "vA"},
         {"odd length after a line break", Utf16File(u"[S]\r\nk=v\r\n") + "A", "S", "k", "d", "v"},
         // A mark in the middle is text; only the first two bytes count.
         {"ANSI file with FF FE later", "[S]\r\nk=\xFF\xFE\r\n", "S", "k", "d", "\xFF\xFE"},

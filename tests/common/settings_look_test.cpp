@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 #include "tests/support/files.h"
 #include "tests/support/utf16_file.h"
 

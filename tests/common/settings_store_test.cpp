@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 #include "common/settings_keys.h"
 #include "tests/support/files.h"
 #include "tests/support/utf16_file.h"
 
 #ifdef _WIN32
-#include "common/win32/process.h"
+#include "common/shell/settings_location.h"
 #include "tests/support/win_support.h"
 #endif
 
@@ -355,14 +355,20 @@ TEST(LocateFromModulePath, ParentOfTheToolsFolder) {
 }
 
 #ifdef _WIN32
-TEST(LocateSettingsFile, FromTheToolsOwnModulePath) {
+// The running tool's own module path, its folder there: no box, and the store
+// located as LocateFromModulePath does.
+TEST(LocateOwnSettingsFile, FromTheToolsOwnModulePath) {
     ScopedPlatformCalls calls;
+    calls->fileAttributes = AnyPathExists;
+    calls->messageBox = RecordBox;
+    ShownBoxes().clear();
     for (const LocateCase& c : kLocateCases) {
         FakeProcess(calls, "\"x.exe\"", c.modulePath);
         SettingsFile store;
-        LocateSettingsFile(store);
+        EXPECT_TRUE(LocateOwnSettingsFile(nullptr, store, "")) << c.modulePath;
         EXPECT_STREQ(store.FilePath(), c.settingsPath) << c.modulePath;
     }
+    EXPECT_TRUE(ShownBoxes().empty());
 }
 #endif
 

@@ -1,12 +1,12 @@
 // The window shell, in this process, with a small tool of the test's own.
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "common/win32/message_box.h"
+#include "common/shell/message_box.h"
 #include "tests/support/win_support.h"
 
 namespace {

@@ -1,14 +1,13 @@
 // The real fileropt.exe in a demo install, driven from outside as a user
 // would: the real file dialog, keys on the list, the buttons, OK.
 #include <windows.h>
-#include <commctrl.h>
-#include <dlgs.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fileropt/fileropt_ids.h"
+#include "tests/support/fileropt_driver.h"
 #include "tests/support/win_support.h"
 
 using namespace fileropt_ids;
@@ -44,32 +43,21 @@ TEST(FileroptProgramTest, AddThroughTheDialogMoveDeleteAndOkLeaveTheExpectedFile
                    "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n"
                    "[OpenWith]\r\n1=\"\"C:\\Tools\\a.exe\"\"\r\n2=\"\"C:\\Tools\\b.exe\"\"\r\n");
 
-    ToolProcess tool(exe, "\"" + exe + "\"");
-    HWND main = tool.WaitForWindow();
+    FileroptWindow tool = OpenFileropt(exe);
+    HWND main = tool.main;
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(WindowTextOf(main), "ファイラ　オプション");
-    HWND list = GetDlgItem(main, IdOpenWithList);
+    EXPECT_EQ(WindowTextOf(main), kFileroptTitle);
+    HWND list = tool.list->Handle();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(tool.Count(), 2);
 
     // 追加: the real open dialog, a program typed into it, OK.
-    PostClick(main, IdAddProgram);
-    HWND dialog = WaitForTopWindow(tool.ProcessId(), "実行ファイルを選択");
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(IsWindowEnabled(main));
-    HWND field = nullptr;
-    for (DWORD start = GetTickCount(); !field && GetTickCount() - start < kTimeout; Sleep(50)) {
-        field = FileDialogNameField(dialog);
-    }
-    ASSERT_NE(field, nullptr);
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(viewer.c_str()));
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    tool.Add(viewer, [&] { EXPECT_FALSE(IsWindowEnabled(main)); });
     // The dialog enables its owner again as it closes, before the row is
     // appended, so an enabled window proves nothing. The tool answers a sent
     // query only while it takes messages: in the dialog's loop (two rows) or
     // after the handler has returned, so three rows mean the add is complete.
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return tool.Count() == 3; }));
     EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_EQ(ReadSetting(install.settingsPath, "OpenWith", "3"), "\"" + viewer + "\"");
 
@@ -79,10 +67,10 @@ TEST(FileroptProgramTest, AddThroughTheDialogMoveDeleteAndOkLeaveTheExpectedFile
     EXPECT_EQ(ReadSetting(install.settingsPath, "OpenWith", "2"), "\"" + viewer + "\"");
     PressKey(list, VK_HOME);
     SendClick(main, IdRemoveEntry);
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(tool.Count(), 2);
 
     SendClick(main, IdOk);
-    EXPECT_EQ(tool.WaitForExit(), 0u);
+    EXPECT_EQ(tool.process->WaitForExit(), 0u);
     EXPECT_EQ(ReadFileBytes(install.settingsPath),
               "[Window]\r\nSkinPath=\"C:\\Skins\\\"\r\n"
               "[Filer]\r\nRootFolder=\"C:\\Data\\\"\r\n"

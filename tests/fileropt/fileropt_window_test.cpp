@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/pickers.h"
+#include "common/shell/pickers.h"
 #include "common/win32/platform_calls.h"
 #include "tests/support/fileropt_roles.h"
 #include "tests/support/scripted_dialogs.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 #include "profile_probe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/cp932_utf16.h"
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 #include "profile_probe.h"
 
 namespace {

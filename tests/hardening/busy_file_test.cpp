@@ -13,7 +13,6 @@
 // every case runs its programs side by side, each in an install of its own,
 // and answers their boxes in turn.
 #include <windows.h>
-#include <commctrl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -27,19 +26,17 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/caller_trace.h"
-#include "tests/support/printable.h"
+#include "common/settings_file.h"
 #include "fileropt/fileropt_ids.h"
 #include "itemprop/itemprop_ids.h"
 #include "setupinfo/setupinfo_ids.h"
+#include "tests/support/caller_trace.h"
+#include "tests/support/fileropt_driver.h"
+#include "tests/support/printable.h"
 #include "tests/support/real_folder_browser.h"
 #include "tests/support/win_support.h"
 
 namespace {
-
-constexpr DWORD kRetryBoundMs = 2000;  // how long the store tries a busy file
-
-constexpr char kFileroptTitle[] = "ファイラ　オプション";
 
 // A program as the launcher starts it: its argument, its window's title and
 // the button that closes it the normal way.
@@ -119,25 +116,6 @@ void ExpectKeys(const std::string& file, const SettingsSnapshot& before, const C
     }
 }
 
-// The file's open-with list, as the launcher reads it: keys 1.. up to the
-// first missing one. A key after that gap fails the test (an entry that fell
-// out of the list).
-std::vector<std::string> OpenWithInFile(const std::string& file) {
-    std::vector<std::string> entries;
-    bool gap = false;
-    for (int key = 1; key <= 20; ++key) {
-        std::string value = ReadSetting(file, "OpenWith", std::to_string(key).c_str(), "\n");
-        if (value == "\n") {
-            gap = true;
-        } else if (gap) {
-            ADD_FAILURE() << "[OpenWith] " << key << " lies after a gap: " << Printable(value);
-        } else {
-            entries.push_back(value);
-        }
-    }
-    return entries;
-}
-
 // A program in an install of its own (or a second one in the same install).
 struct Running {
     std::unique_ptr<ToolProcess> process;
@@ -149,86 +127,37 @@ struct Running {
     }
 };
 
-// The rows of fileropt's list, through memory of its process: the list
-// view's messages carry pointers.
-class RemoteList {
-public:
-    RemoteList(HWND list, DWORD processId) : list_(list), memory_(processId) {}
-
-    std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        LRESULT count = SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0);
-        for (int row = 0; row < count; ++row) {
-            LVITEMA request{};
-            request.iSubItem = 0;
-            request.pszText = memory_.At(1024);
-            request.cchTextMax = 1024;
-            memory_.Write(0, &request, sizeof request);
-            SendMessageA(list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                         reinterpret_cast<LPARAM>(memory_.At(0)));
-            rows.push_back(memory_.Text(1024, 1024));
-        }
-        return rows;
-    }
-    void Select(int row) {
-        LVITEMA request{};
-        request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        request.state = LVIS_SELECTED | LVIS_FOCUSED;
-        memory_.Write(0, &request, sizeof request);
-        SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(memory_.At(0)));
-    }
-
-private:
-    HWND list_;
-    RemoteMemory memory_;
-};
-
-// One edit of the open-with list, as a user makes it.
-struct ListEdit {
+// One edit of the open-with list, as a user makes it: a button clicked with
+// a row selected.
+struct ListClick {
     WORD button;               // IdAddProgram, IdRemoveEntry, IdMoveUp, IdMoveDown
     int row;                   // the row selected first (-1: none)
     std::string program = {};  // for IdAddProgram: typed into the real file dialog
 };
-ListEdit Add(const std::string& program) { return {fileropt_ids::IdAddProgram, -1, program}; }
-ListEdit Remove(int row) { return {fileropt_ids::IdRemoveEntry, row}; }
-ListEdit Up(int row) { return {fileropt_ids::IdMoveUp, row}; }
-ListEdit Down(int row) { return {fileropt_ids::IdMoveDown, row}; }
+ListClick Add(const std::string& program) { return {fileropt_ids::IdAddProgram, -1, program}; }
+ListClick Remove(int row) { return {fileropt_ids::IdRemoveEntry, row}; }
+ListClick Up(int row) { return {fileropt_ids::IdMoveUp, row}; }
+ListClick Down(int row) { return {fileropt_ids::IdMoveDown, row}; }
 
 // What the window tells about an edit.
 enum class Told { Nothing, Notice, Fault };
 
-struct Fileropt : Running {
-    std::unique_ptr<RemoteList> list;
-    std::vector<std::string> Rows() const { return list->Rows(); }
-
+struct Fileropt : FileroptWindow {
     // Selects the row and clicks. The click is posted: its handler may open
     // a dialog or a box.
-    void Click(const ListEdit& edit) const {
+    void Click(const ListClick& edit) const {
         if (edit.row >= 0) list->Select(edit.row);
         PostClick(main, edit.button);
     }
     // For 追加, chooses the program in the real file dialog that the click
     // opened.
-    void Choose(const ListEdit& edit) const {
-        if (edit.button != fileropt_ids::IdAddProgram) return;
-        HWND dialog = WaitForTopWindow(Id(), "実行ファイルを選択");
-        ASSERT_NE(dialog, nullptr) << "no file dialog";
-        HWND field = FileDialogNameField(dialog);
-        ASSERT_NE(field, nullptr);
-        SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(edit.program.c_str()));
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the file dialog stays";
-    }
-    void Start(const ListEdit& edit) const {
-        Click(edit);
-        Choose(edit);
+    void Choose(const ListClick& edit) const {
+        if (edit.button == fileropt_ids::IdAddProgram) ChooseProgram(Id(), edit.program);
     }
 
     // A delete or a move that tells nothing, done when this returns: the
     // click is sent, and the send returns once the handler has run.
-    void Do(const ListEdit& edit) const {
+    void Do(const ListClick& edit) const {
         if (edit.row >= 0) list->Select(edit.row);
         DWORD_PTR result = 0;
         EXPECT_NE(SendMessageTimeoutA(main, WM_COMMAND, MAKEWPARAM(edit.button, BN_CLICKED),
@@ -272,7 +201,7 @@ struct Fileropt : Running {
 
 // Starts an edit in each window: every click first, then every file dialog,
 // so that the dialogs open side by side.
-void StartAll(const std::vector<std::pair<const Fileropt*, ListEdit>>& edits) {
+void StartAll(const std::vector<std::pair<const Fileropt*, ListClick>>& edits) {
     for (const auto& [tool, edit] : edits) tool->Click(edit);
     for (const auto& [tool, edit] : edits) tool->Choose(edit);
 }
@@ -288,27 +217,17 @@ struct CaseRun {
     DWORD started = 0;  // when its program was started
 };
 
-// The program a case runs: the one it names, or fileropt for list edits.
-template <class Case>
-ToolKind KindOf(const Case& c) {
-    if constexpr (requires { c.tool; }) {
-        return c.tool;
-    } else {
-        return kFileropt;
-    }
-}
-
 class BusyFileTest : public ::testing::Test {
 protected:
-    // A run for each case, each in a fresh install of its program.
+    // A run for each case, each in a fresh install.
     template <class Tool = Running, class Case>
     std::vector<CaseRun<Case, Tool>> RunsFor(const std::vector<Case>& cases) {
         std::vector<CaseRun<Case, Tool>> runs;
-        for (const Case& c : cases) runs.push_back({.c = &c, .install = &NewInstall(KindOf(c))});
+        for (const Case& c : cases) runs.push_back({.c = &c, .install = &NewInstall()});
         return runs;
     }
-    // Starts each run's program, its file held first when `held`; false
-    // when a file could not be held.
+    // Starts each run's program (the case's `tool`), its file held first
+    // when `held`; false when a file could not be held.
     template <class Case>
     static bool StartEach(std::vector<CaseRun<Case>>& runs, bool held) {
         for (CaseRun<Case>& run : runs) {
@@ -317,16 +236,19 @@ protected:
                 if (!run.hold->Held()) return false;
             }
             run.started = GetTickCount();
-            run.tool.process = Start(*run.install, KindOf(*run.c));
+            run.tool.process = Start(*run.install, run.c->tool);
         }
         return true;
     }
-    // A fresh install holding kSettings, the program copied in.
-    InstallLayout& NewInstall(const ToolKind& tool) {
+    // A fresh install holding kSettings, every program of these cases copied
+    // in.
+    InstallLayout& NewInstall() {
         std::string root = temp_.Path() + std::to_string(installs_.size()) + "\\";
         installs_.push_back(std::make_unique<InstallLayout>(root));
         InstallLayout& install = *installs_.back();
-        EXPECT_TRUE(FileExists(install.InstallTool(tool.exe))) << tool.exe << " not built";
+        for (const char* exe : {"itemprop.exe", "fileropt.exe", "additem.exe", "setupinfo.exe"}) {
+            EXPECT_TRUE(FileExists(install.InstallTool(exe))) << exe << " not built";
+        }
         WriteFileBytes(install.settingsPath, kSettings);
         return install;
     }
@@ -337,13 +259,7 @@ protected:
         return process;
     }
     static Fileropt OpenFileropt(const InstallLayout& install) {
-        Fileropt tool;
-        tool.process = Start(install, kFileropt);
-        tool.main = tool.process->WaitForWindow();
-        EXPECT_NE(tool.main, nullptr) << "fileropt: no window";
-        tool.list = std::make_unique<RemoteList>(
-            GetDlgItem(tool.main, fileropt_ids::IdOpenWithList), tool.Id());
-        return tool;
+        return {::OpenFileropt(install.toolsFolder + kFileropt.exe)};
     }
     // A program for the file dialog to find (it takes existing files only).
     std::string Program(const char* name) {
@@ -351,11 +267,11 @@ protected:
         if (!FileExists(path)) WriteFileBytes(path, "MZ");
         return path;
     }
-    static void Close(const Running& tool, const ToolKind& kind, bool closeBox) {
+    static void Close(HWND main, const ToolKind& kind, bool closeBox) {
         if (closeBox || !kind.ok) {
-            PostMessageA(tool.main, WM_CLOSE, 0, 0);
+            PostMessageA(main, WM_CLOSE, 0, 0);
         } else {
-            PostClick(tool.main, kind.ok);
+            PostClick(main, kind.ok);
         }
     }
 
@@ -371,6 +287,7 @@ protected:
 // ---- 1. the file held while a tool starts ----
 
 struct StartCase {
+    const char* name;
     ToolKind tool;
     // What the window shows once it may read: fields by identifier, and the
     // rows of fileropt's list.
@@ -381,26 +298,25 @@ struct StartCase {
     Changes afterOpen;
 };
 
-const std::vector<StartCase>& StartCases() {
-    static const std::vector<StartCase> cases = {
-        {kItemprop7,
-         {{itemprop_ids::IdNameField, "メモ帳"}, {itemprop_ids::IdCommandLine, "/a b"}},
-         {},
-         {}},
-        {kFileropt,
-         {{fileropt_ids::IdRootFolder, "C:\\データ\\"}},
-         {kViewerA, kViewerB, kViewerC},
-         {}},
-        {kAddItem, {}, {}, {{kHandOffKey, std::nullopt}}},
-    };
-    return cases;
-}
+const std::vector<StartCase> kStartCases = {
+    {"itemprop",
+     kItemprop7,
+     {{itemprop_ids::IdNameField, "メモ帳"}, {itemprop_ids::IdCommandLine, "/a b"}},
+     {},
+     {}},
+    {"fileropt",
+     kFileropt,
+     {{fileropt_ids::IdRootFolder, "C:\\データ\\"}},
+     {kViewerA, kViewerB, kViewerC},
+     {}},
+    {"additem", kAddItem, {}, {}, {{kHandOffKey, std::nullopt}}},
+};
 
 TEST_F(BusyFileTest, FileHeldBeyondTheBoundAtStartIsToldAndTheToolEndsWritingNothing) {
     // additem stays open on a file held at start (ending would leave the
     // earlier hand-off all the same): tests/additem/hand_off_test.cpp.
     std::vector<StartCase> cases;
-    for (const StartCase& c : StartCases()) {
+    for (const StartCase& c : kStartCases) {
         if (std::string_view(c.tool.exe) != kAddItem.exe) cases.push_back(c);
     }
     auto runs = RunsFor(cases);
@@ -421,11 +337,11 @@ TEST_F(BusyFileTest, FileHeldBeyondTheBoundAtStartIsToldAndTheToolEndsWritingNot
     })) << "a tool told nothing";
     for (std::size_t i = 0; i < runs.size(); ++i) {
         CaseRun<StartCase>& run = runs[i];
-        SCOPED_TRACE(run.c->tool.exe);
+        SCOPED_TRACE(run.c->name);
         MessageBoxSeen box = ReadAndAnswerMessageBox(run.tool.Id());
         ASSERT_TRUE(box.found) << "no box";
         ASSERT_TRUE(toldAt[i]);
-        EXPECT_GE(*toldAt[i] - run.started, kRetryBoundMs) << "told before the bound";
+        EXPECT_GE(*toldAt[i] - run.started, SettingsFile::kRetryTimeMs) << "told before the bound";
         EXPECT_NE(box.text.find(run.install->settingsPath), std::string::npos)
             << Printable(box.text);
         EXPECT_EQ(box.caption, run.c->tool.title);
@@ -446,35 +362,34 @@ TEST_F(BusyFileTest, FileHeldBeyondTheBoundAtStartIsToldAndTheToolEndsWritingNot
 }
 
 TEST_F(BusyFileTest, FileHeldBrieflyAtStartIsWaitedForAndTheRealValuesShown) {
-    auto runs = RunsFor(StartCases());
+    auto runs = RunsFor(kStartCases);
     ASSERT_TRUE(StartEach(runs, true));
     // Each tool is in its load routine, on the held file; 400 ms later it
     // still waits there, and then the file is let go.
     for (auto& run : runs) {
-        SCOPED_TRACE(run.c->tool.exe);
+        SCOPED_TRACE(run.c->name);
         EXPECT_NE(run.tool.process->WaitForCreatedWindow(), nullptr);
     }
     Sleep(400);
     for (auto& run : runs) {
-        SCOPED_TRACE(run.c->tool.exe);
+        SCOPED_TRACE(run.c->name);
         EXPECT_EQ(run.tool.process->WaitForWindow(0), nullptr) << "shown while the file was held";
         run.hold->Release();
     }
     for (auto& run : runs) {
-        SCOPED_TRACE(run.c->tool.exe);
+        SCOPED_TRACE(run.c->name);
         run.tool.main = run.tool.process->WaitForWindow();
         ASSERT_NE(run.tool.main, nullptr) << "no window";
         EXPECT_EQ(WaitForDialog(run.tool.Id(), nullptr, 0), nullptr) << "a box";
         for (const auto& [id, text] : run.c->shown) EXPECT_EQ(run.tool.Field(id), text) << id;
         if (!run.c->rows.empty()) {
-            RemoteList list(GetDlgItem(run.tool.main, fileropt_ids::IdOpenWithList), run.tool.Id());
-            EXPECT_EQ(list.Rows(), run.c->rows);
+            EXPECT_EQ(FileroptList(run.tool.main, run.tool.Id()).Rows(), run.c->rows);
         }
         ExpectKeys(run.install->settingsPath, before_, run.c->afterOpen);
-        Close(run.tool, run.c->tool, true);
+        Close(run.tool.main, run.c->tool, true);
     }
     for (auto& run : runs) {
-        SCOPED_TRACE(run.c->tool.exe);
+        SCOPED_TRACE(run.c->name);
         EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
         ExpectKeys(run.install->settingsPath, before_, run.c->afterOpen);
     }
@@ -482,25 +397,35 @@ TEST_F(BusyFileTest, FileHeldBrieflyAtStartIsWaitedForAndTheRealValuesShown) {
 
 // ---- 2. the file held while the open-with list is edited ----
 
+struct HeldEditCase {
+    const char* name;
+    ListClick click;
+};
+
 TEST_F(BusyFileTest, ListEditWhileTheFileIsHeldIsToldAndChangesNeitherRowsNorFile) {
     const std::vector<std::string> rows = {kViewerA, kViewerB, kViewerC};
     const std::string later = Program("later.exe");
-    const std::vector<ListEdit> heldEdits = {Remove(0), Up(2), Down(0), Add(Program("held.exe"))};
-    auto runs = RunsFor<Fileropt>(heldEdits);
+    const std::vector<HeldEditCase> cases = {
+        {"delete", Remove(0)},
+        {"up", Up(2)},
+        {"down", Down(0)},
+        {"add", Add(Program("held.exe"))},
+    };
+    auto runs = RunsFor<Fileropt>(cases);
     for (auto& run : runs) run.tool = OpenFileropt(*run.install);
     // Every edit is started on its held file first, so that the bounds run
     // out side by side.
-    std::vector<std::pair<const Fileropt*, ListEdit>> edits;
+    std::vector<std::pair<const Fileropt*, ListClick>> edits;
     for (auto& run : runs) {
-        SCOPED_TRACE(run.c->button);
+        SCOPED_TRACE(run.c->name);
         ASSERT_NE(run.tool.main, nullptr);
         run.hold = std::make_unique<FileHold>(run.install->settingsPath);
         ASSERT_TRUE(run.hold->Held());
-        edits.push_back({&run.tool, *run.c});
+        edits.push_back({&run.tool, run.c->click});
     }
     StartAll(edits);
     for (auto& run : runs) {
-        SCOPED_TRACE(run.c->button);
+        SCOPED_TRACE(run.c->name);
         run.tool.Finish(Told::Fault, rows, run.install->settingsPath);
         run.hold->Release();
         EXPECT_EQ(ReadFileBytes(run.install->settingsPath), kSettings) << "the file changed";
@@ -512,10 +437,10 @@ TEST_F(BusyFileTest, ListEditWhileTheFileIsHeldIsToldAndChangesNeitherRowsNorFil
     for (auto& run : runs) edits.push_back({&run.tool, Add(later)});
     StartAll(edits);
     for (auto& run : runs) {
-        SCOPED_TRACE(run.c->button);
+        SCOPED_TRACE(run.c->name);
         run.tool.Finish(Told::Nothing, {kViewerA, kViewerB, kViewerC, added},
                         run.install->settingsPath);
-        Close(run.tool, kFileropt, false);
+        Close(run.tool.main, kFileropt, false);
         EXPECT_EQ(run.tool.process->WaitForExit(), 0u);
         ExpectKeys(run.install->settingsPath, before_, {{OpenWithKey(4), added}});
     }
@@ -525,9 +450,9 @@ TEST_F(BusyFileTest, ListEditWhileTheFileIsHeldIsToldAndChangesNeitherRowsNorFil
 
 struct TwoEditorsCase {
     const char* name;
-    ListEdit first;   // in window A
-    ListEdit second;  // then in window B, whose rows are still those from before A's edit
-    Told told;        // what B tells
+    ListClick first;   // in window A
+    ListClick second;  // then in window B, whose rows are still those from before A's edit
+    Told told;         // what B tells
     std::vector<std::string> list;  // the file's list afterwards
     std::vector<std::string> rows;  // B's rows afterwards, when not the file's list
 };
@@ -556,7 +481,7 @@ protected:
         // A's edits, the adds' dialogs side by side; each is finished once
         // it is done (a sent click), or once a list query is answered after
         // its dialog has gone.
-        std::vector<std::pair<const Fileropt*, ListEdit>> adds;
+        std::vector<std::pair<const Fileropt*, ListClick>> adds;
         for (auto& run : runs) {
             ASSERT_NE(run.tool.first.main, nullptr);
             ASSERT_NE(run.tool.second.main, nullptr);
@@ -577,7 +502,7 @@ protected:
                 << "A told something";
             bytes.push_back(ReadFileBytes(run.install->settingsPath));
         }
-        std::vector<std::pair<const Fileropt*, ListEdit>> seconds;
+        std::vector<std::pair<const Fileropt*, ListClick>> seconds;
         for (auto& run : runs) seconds.push_back({&run.tool.second, run.c->second});
         StartAll(seconds);
         for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -592,7 +517,7 @@ protected:
                 EXPECT_EQ(ReadFileBytes(file), bytes[i]);
             }
             for (Fileropt* tool : {&run.tool.first, &run.tool.second}) {
-                Close(*tool, kFileropt, false);
+                Close(tool->main, kFileropt, false);
                 EXPECT_EQ(tool->process->WaitForExit(), 0u);
             }
             ExpectKeys(file, before_, OpenWithChanges(run.c->list, 3));
@@ -677,7 +602,7 @@ TEST_F(BusyFileTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt
                                                c.otherValue ? quoted.c_str() : nullptr,
                                                run.install->settingsPath.c_str()));
         if (c.field) run.tool.SetField(c.field, c.typed);
-        Close(run.tool, c.tool, c.closeBox);
+        Close(run.tool.main, c.tool, c.closeBox);
     }
     for (auto& run : runs) {
         SCOPED_TRACE(run.c->name);
@@ -721,7 +646,7 @@ TEST_F(BusyFileTest, WriteThatFailsOnClosingIsToldAndTheFileStaysAsItWas) {
         for (const auto& [id, text] : run.c->typed) run.tool.SetField(id, text);
         run.hold = std::make_unique<FileHold>(run.install->settingsPath);
         ASSERT_TRUE(run.hold->Held());
-        Close(run.tool, run.c->tool, run.c->closeBox);
+        Close(run.tool.main, run.c->tool, run.c->closeBox);
     }
     for (auto& run : runs) {
         SCOPED_TRACE(run.c->name);
@@ -752,7 +677,7 @@ TEST_F(BusyFileTest, SetupFolderThatCannotBeWrittenIsToldAndDoneStaysDisabled) {
     const DesktopFolder folder("zzbusy-pick");
     const std::string& picked = folder.Path();
     constexpr ToolKind kSetup{"setupinfo.exe", "1.00F", "初期設定", setupinfo_ids::IdDone};
-    InstallLayout& install = NewInstall(kSetup);
+    InstallLayout& install = NewInstall();
     FileHold hold(install.settingsPath);
     ASSERT_TRUE(hold.Held());
     Running tool{Start(install, kSetup)};
@@ -784,7 +709,7 @@ TEST_F(BusyFileTest, SetupFolderThatCannotBeWrittenIsToldAndDoneStaysDisabled) {
     ASSERT_TRUE(WaitUntil(
         [&] { return IsWindowEnabled(GetDlgItem(tool.main, setupinfo_ids::IdDone)) != FALSE; }));
     EXPECT_EQ(tool.Field(setupinfo_ids::IdRootFolder), picked + "\\");
-    Close(tool, kSetup, false);
+    Close(tool.main, kSetup, false);
     EXPECT_EQ(tool.process->WaitForExit(), 0u);
     ExpectKeys(install.settingsPath, before_, {{kRootFolderKey, picked + "\\"}});
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 // the whole file on every write); elsewhere every key the tool does not own
 // must read as before through the platform's reader.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 
 #include "fileropt/fileropt_ids.h"
 #include "itemprop/itemprop_ids.h"
+#include "tests/support/fileropt_driver.h"
 #include "tests/support/printable.h"
 #include "tests/support/utf16_file.h"
 #include "tests/support/win_support.h"
@@ -54,60 +54,12 @@ protected:
     }
     std::string File() const { return ReadFileBytes(install_.settingsPath); }
 
-    // fileropt's list, through memory of its process (the list view's
-    // messages carry pointers).
-    struct Fileropt {
-        std::unique_ptr<ToolProcess> process;
-        HWND main = nullptr;
-        HWND list = nullptr;
-        std::unique_ptr<RemoteMemory> memory;
-        void Select(int row) const {
-            LVITEMA request{};
-            request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-            request.state = LVIS_SELECTED | LVIS_FOCUSED;
-            memory->Write(0, &request, sizeof request);
-            SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                         reinterpret_cast<LPARAM>(memory->At(0)));
-        }
-        int Rows() const { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
-        // 追加, and the program typed into the real file dialog; `beforeOk`
-        // runs just before the dialog's OK.
-        template <class BeforeOk>
-        void Add(const std::string& program, BeforeOk beforeOk) const {
-            PostClick(main, fileropt_ids::IdAddProgram);
-            HWND dialog = WaitForTopWindow(process->ProcessId(), "実行ファイルを選択");
-            ASSERT_NE(dialog, nullptr) << "no file dialog";
-            HWND field = FileDialogNameField(dialog);
-            ASSERT_NE(field, nullptr);
-            SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(program.c_str()));
-            beforeOk();
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-            ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "the file dialog stays";
-        }
-    };
-    Fileropt OpenFileropt(const std::string& settings) {
-        Fileropt tool;
-        tool.process = Start("fileropt.exe", "", settings);
-        tool.main = tool.process->WaitForWindow();
-        EXPECT_NE(tool.main, nullptr);
-        tool.list = GetDlgItem(tool.main, fileropt_ids::IdOpenWithList);
-        tool.memory = std::make_unique<RemoteMemory>(tool.process->ProcessId());
-        return tool;
+    FileroptWindow OpenFileropt(const std::string& settings) {
+        WriteFileBytes(install_.settingsPath, settings);
+        return ::OpenFileropt(install_.InstallTool("fileropt.exe"));
     }
-    // The file's open-with list as the launcher reads it, failing on any
-    // entry after a gap.
     std::vector<std::string> OpenWithInFile() const {
-        std::vector<std::string> entries;
-        bool gap = false;
-        for (int key = 1; key <= 12; ++key) {
-            std::string value =
-                ReadSetting(install_.settingsPath, "OpenWith", std::to_string(key).c_str(), "\n");
-            if (value == "\n") gap = true;
-            else if (gap) ADD_FAILURE() << "[OpenWith] " << key << " lies after a gap";
-            else entries.push_back(value);
-        }
-        return entries;
+        return ::OpenWithInFile(install_.settingsPath, 12);
     }
     std::string Program(const char* name) const {
         std::string path = temp_.Path() + name;
@@ -180,61 +132,55 @@ TEST_F(StoreIntegrityTest, ATypedNameInAUnicodeFileLeavesTheUntouchedValuesWhole
     EXPECT_EQ(File().substr(0, 2), "\xFF\xFE") << "still Unicode";
 }
 
-// Deleting the first entry would move the second, which the list shows with
-// "?" for é: the delete is refused and told, and nothing is written.
-TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveANonCp932EntryIsRefusedAndTold) {
-    auto tool = Start("fileropt.exe", "", kUnicodeSettings);
-    HWND main = tool->WaitForWindow();
-    ASSERT_NE(main, nullptr);
-    HWND list = GetDlgItem(main, fileropt_ids::IdOpenWithList);
-    RemoteMemory memory(tool->ProcessId());
-    LVITEMA select{};
-    select.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    select.state = LVIS_SELECTED | LVIS_FOCUSED;
-    memory.Write(0, &select, sizeof select);
-    SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(memory.At(0)));
-    PostClick(main, fileropt_ids::IdRemoveEntry);
-    std::string told = AnswerMessageBox(tool->ProcessId());
-    EXPECT_NE(told.find("Sidebin.ini に保存できない文字"), std::string::npos) << Printable(told);
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
-    PostClick(main, fileropt_ids::IdOk);
-    EXPECT_EQ(tool->WaitForExit(), 0u);
-    EXPECT_EQ(File(), kUnicodeSettings);
-}
-
-// An entry longer than a read returns would be moved cut: a delete before it
-// is refused and told, and nothing is written.
-TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveAnEntryReadCutIsRefusedAndTold) {
-    const std::string settings = "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\" +
-                                 std::string(70000, 'x') +
-                                 ".exe\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n"
-                                 "[Other]\r\nKeep=\"1\"\r\n";
-    Fileropt tool = OpenFileropt(settings);
-    ASSERT_NE(tool.main, nullptr);
-    tool.Select(0);
-    PostClick(tool.main, fileropt_ids::IdRemoveEntry);
-    std::string told = AnswerMessageBox(tool.process->ProcessId());
-    EXPECT_NE(told.find("長すぎる"), std::string::npos) << Printable(told);
-    EXPECT_EQ(tool.Rows(), 3);
-    EXPECT_EQ(File(), settings);
+// Deleting the first entry would move the second, which was not read whole:
+// the delete is refused and told, and nothing is written.
+TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveAnEntryNotReadWholeIsRefusedAndTold) {
+    struct {
+        const char* name;
+        std::string settings;
+        const char* told;
+    } const cases[] = {
+        // The list shows the second entry with "?" for é.
+        {"not in code page 932", kUnicodeSettings, "Sidebin.ini に保存できない文字"},
+        // The second entry is longer than a read returns. The folder is there
+        // so that OK has nothing to store.
+        {"read cut",
+         "[Filer]\r\nRootFolder=\"C:\\\"\r\n[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\" +
+             std::string(70000, 'x') +
+             ".exe\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n[Other]\r\nKeep=\"1\"\r\n",
+         "長すぎる"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileroptWindow tool = OpenFileropt(c.settings);
+        ASSERT_NE(tool.main, nullptr);
+        tool.Select(0);
+        PostClick(tool.main, fileropt_ids::IdRemoveEntry);
+        std::string told = AnswerMessageBox(tool.Id());
+        EXPECT_NE(told.find(c.told), std::string::npos) << Printable(told);
+        EXPECT_EQ(tool.Count(), 3);
+        PostClick(tool.main, fileropt_ids::IdOk);
+        EXPECT_EQ(tool.process->WaitForExit(), 0u);
+        EXPECT_EQ(File(), c.settings);
+    }
 }
 
 // Keys 1, 2 and 4: the add fills key 3, which brings key 4 into the list;
 // the window shows it at once, and the next delete goes ahead.
 TEST_F(StoreIntegrityTest, AnAddIntoAGapShowsTheEntriesItJoined) {
-    Fileropt tool = OpenFileropt(
+    FileroptWindow tool = OpenFileropt(
         "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n4=\"\"C:\\d.exe\"\"\r\n");
     ASSERT_NE(tool.main, nullptr);
-    ASSERT_EQ(tool.Rows(), 2);
+    ASSERT_EQ(tool.Count(), 2);
     const std::string program = Program("new.exe");
-    tool.Add(program, [] {});
-    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 4; }, 5000)) << tool.Rows();
+    tool.Add(program);
+    EXPECT_TRUE(WaitUntil([&] { return tool.Count() == 4; }, 5000)) << tool.Count();
     EXPECT_EQ(OpenWithInFile(), (std::vector<std::string>{"\"C:\\a.exe\"", "\"C:\\b.exe\"",
                                                           "\"" + program + "\"", "\"C:\\d.exe\""}));
     tool.Select(0);
     PostClick(tool.main, fileropt_ids::IdRemoveEntry);
-    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 3; }, 5000)) << tool.Rows();
-    EXPECT_EQ(WaitForDialog(tool.process->ProcessId(), nullptr, 300), nullptr) << "a box";
+    EXPECT_TRUE(WaitUntil([&] { return tool.Count() == 3; }, 5000)) << tool.Count();
+    EXPECT_EQ(WaitForDialog(tool.Id(), nullptr, 300), nullptr) << "a box";
     EXPECT_EQ(OpenWithInFile(),
               (std::vector<std::string>{"\"C:\\b.exe\"", "\"" + program + "\"", "\"C:\\d.exe\""}));
     PostClick(tool.main, fileropt_ids::IdOk);
@@ -248,14 +194,14 @@ TEST_F(StoreIntegrityTest, AnAddWhileTheFileIsWrittenAnewLandsAfterItsLastEntry)
         "[Filer]\r\nRootFolder=\"C:\\\"\r\n"
         "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n"
         "[Other]\r\nKeep=\" spaces kept \"\r\n";
-    Fileropt tool = OpenFileropt(settings);
+    FileroptWindow tool = OpenFileropt(settings);
     ASSERT_NE(tool.main, nullptr);
     const std::string program = Program("new.exe");
     tool.Add(program, [&] { ASSERT_TRUE(DeleteFileA(install_.settingsPath.c_str())); });
     Sleep(500);
     ASSERT_TRUE(WriteFileBytes(install_.settingsPath, settings));
-    EXPECT_TRUE(WaitUntil([&] { return tool.Rows() == 3; }, 5000)) << tool.Rows();
-    EXPECT_EQ(WaitForDialog(tool.process->ProcessId(), nullptr, 300), nullptr) << "a box";
+    EXPECT_TRUE(WaitUntil([&] { return tool.Count() == 3; }, 5000)) << tool.Count();
+    EXPECT_EQ(WaitForDialog(tool.Id(), nullptr, 300), nullptr) << "a box";
     EXPECT_EQ(OpenWithInFile(),
               (std::vector<std::string>{"\"C:\\a.exe\"", "\"C:\\b.exe\"", "\"" + program + "\""}));
     EXPECT_EQ(ReadSetting(install_.settingsPath, "Other", "Keep"), " spaces kept ");

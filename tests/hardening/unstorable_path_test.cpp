@@ -18,6 +18,7 @@
 #include "fileropt/fileropt_ids.h"
 #include "itemprop/itemprop_ids.h"
 #include "setupinfo/setupinfo_ids.h"
+#include "tests/support/fileropt_driver.h"
 #include "tests/support/remote_tree.h"
 #include "tests/support/win_support.h"
 
@@ -228,14 +229,14 @@ TEST_F(UnstorablePickTest, AdditemTellsAFileItCannotHandOffAndKeepsNoneOfIt) {
 TEST_F(UnstorablePickTest, FileroptTellsAProgramFromTheDialogItCannotStore) {
     auto tool = Start("fileropt.exe");
     ASSERT_NE(main_, nullptr);
-    HWND list = GetDlgItem(main_, fileropt_ids::IdOpenWithList);
+    const FileroptList list(main_, tool->ProcessId());
     PostMessageA(GetDlgItem(main_, fileropt_ids::IdAddProgram), BM_CLICK, 0, 0);
     ChooseInFileDialog(tool->ProcessId(), "実行ファイルを選択", korean_);
     std::string text = RefusalBox(tool->ProcessId());
     EXPECT_NE(text.find("Sidebin.ini に保存できない文字"), std::string::npos) << text;
     EXPECT_NE(text.find(Ansi(korean_)), std::string::npos) << text;
     EXPECT_NE(text.find("「開く...」の一覧は変更されていません。"), std::string::npos) << text;
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(list.Count(), 1);
     PostMessageA(GetDlgItem(main_, fileropt_ids::IdOk), BM_CLICK, 0, 0);
     EXPECT_EQ(tool->WaitForExit(), 0u);
     EXPECT_EQ(ReadFileBytes(install_.settingsPath), kSettings);
@@ -276,7 +277,7 @@ private:
 TEST_F(UnstorablePickTest, FileroptTellsEachDroppedProgramItCannotStoreAndTakesTheNext) {
     auto tool = Start("fileropt.exe");
     ASSERT_NE(main_, nullptr);
-    HWND list = GetDlgItem(main_, fileropt_ids::IdOpenWithList);
+    const FileroptList list(main_, tool->ProcessId());
     struct DropCase {
         const char* what;
         std::wstring file;
@@ -290,20 +291,20 @@ TEST_F(UnstorablePickTest, FileroptTellsEachDroppedProgramItCannotStoreAndTakesT
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(c.what);
-        for (HWND target : {main_, list}) {
+        for (HWND target : {main_, list.Handle()}) {
             Drop drop(*tool, target, c.file);
             std::string text = RefusalBox(tool->ProcessId());
             drop.Handled();
             EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-            EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+            EXPECT_EQ(list.Count(), 1);
         }
     }
     // A program that can be stored still goes in, without a box.
     std::string plain = temp_.Path() + "plain.exe";
     WriteFileBytes(plain, "MZ");
-    { Drop drop(*tool, list, Wide(plain)); }
+    { Drop drop(*tool, list.Handle(), Wide(plain)); }
     EXPECT_EQ(WaitForDialog(tool->ProcessId(), nullptr, 300), nullptr) << "a box for a good drop";
-    EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    EXPECT_EQ(list.Count(), 2);
     PostMessageA(GetDlgItem(main_, fileropt_ids::IdOk), BM_CLICK, 0, 0);
     EXPECT_EQ(tool->WaitForExit(), 0u);
     std::string expected = kSettings + "2=\"\"" + plain + "\"\"\r\n";

@@ -337,7 +337,7 @@ struct CloseCase {
 
 TEST_F(ItemRecordTest, ClosingKeepsWhatAnotherProgramChangedUnlessTheUserChangedIt) {
     const CloseCase cases[] = {
-        // Nobody else touched the file: the same writes as ever.
+        // Nobody else touched the file: the values shown are written back.
         {"untouched", nullptr, nullptr, {}, {}, "\"Editor\"", "\"/p\""},
         {"both edited", "New", "", {}, {}, "\"New\"", std::nullopt},
         {"name set back to the default", "notepad", nullptr, {}, {}, std::nullopt, "\"/p\""},
@@ -484,7 +484,7 @@ TEST_F(ItemRecordTest, ClosingUntouchedLeavesAValueThatWasReadCut) {
     SaveItemOnClose(settings, 5, atStart, atStart.displayName, atStart.commandLine);
     EXPECT_EQ(Stored("ItemName", "5"), longName);
     EXPECT_EQ(Stored("ItemCommandLine", "5"), longLine);
-    // What the user typed is stored, as ever.
+    // What the user typed is stored, cut values or not.
     SaveItemOnClose(settings, 5, atStart, "Short", "");
     EXPECT_EQ(Stored("ItemName", "5"), "\"Short\"");
     EXPECT_EQ(Stored("ItemCommandLine", "5"), std::nullopt);

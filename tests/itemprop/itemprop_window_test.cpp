@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/win32/pickers.h"
+#include "common/shell/pickers.h"
 #include "common/win32/platform_calls.h"
 #include "itemprop/itemprop_ids.h"
 #include "tests/itemprop/icon_test_support.h"

@@ -98,9 +98,9 @@ TEST(OwnFolderOutcome, GoesOnOnlyWhenTheModulePathNamesItsFolder) {
          RestartOutcome::OwnFolderUnnamed},
         {"C:\\Users\\Jose\\tools\\restart.exe", PathPresence::Absent,
          RestartOutcome::OwnFolderUnnamed},
-        // Cannot tell: the next steps decide, as before.
+        // Cannot tell: the next steps decide.
         {"\\\\srv\\share\\tools\\restart.exe", PathPresence::Unknown, RestartOutcome::Started},
-        // Too long for its buffer: RestartTarget's NoTarget, as before.
+        // Too long for its buffer: left to RestartTarget (NoTarget).
         {"", PathPresence::Unknown, RestartOutcome::Started},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,7 @@
 #include <io.h>
 #include <windows.h>
 #else
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 #endif
 
 namespace {

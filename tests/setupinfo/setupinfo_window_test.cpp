@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "common/win32/pickers.h"
+#include "common/shell/pickers.h"
 #include "common/win32/platform_calls.h"
 #include "setupinfo/about_texts.h"
 #include "setupinfo/setupinfo_ids.h"

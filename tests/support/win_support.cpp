@@ -9,11 +9,27 @@
 #include <cstdlib>
 
 #include "common/win32/platform_calls.h"
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
+#include "tests/support/caller_trace.h"
+#include "tests/support/printable.h"
 
 bool RunningUnderWine() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+void ExpectDiffersUnderWine(const std::string& actual, const std::string& windows,
+                            const std::string& wine, const std::string& what,
+                            std::source_location caller) {
+    CallerTrace trace(caller);
+    EXPECT_NE(Printable(wine), Printable(windows)) << what << ": a mark that marks nothing";
+    if (RunningUnderWine()) {
+        EXPECT_EQ(Printable(actual), Printable(wine))
+            << what << ": Wine's known answer changed"
+            << (actual == windows ? " to Windows' (take the mark off)" : "");
+    } else {
+        EXPECT_EQ(Printable(actual), Printable(windows)) << what;
+    }
 }
 
 std::string BuildFolder(const char* name) {

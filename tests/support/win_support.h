@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <map>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +19,17 @@
 #include "tests/support/window_finder.h"
 
 // ---- Wine or Windows ----
-// The test runs under Wine (ntdll exports wine_get_version). A check where
-// Wine is known to differ from Windows runs on Windows only and says so, as
-// Wine's own tests mark theirs todo_wine; docs/windows.md lists them.
+// The test runs under Wine (ntdll exports wine_get_version).
 bool RunningUnderWine();
+
+// A check where Wine is known to differ from Windows, marked as Wine's own
+// tests mark theirs todo_wine: `actual` must be `windows` on Windows and
+// `wine`, Wine's known answer, under Wine. The day Wine gives Windows'
+// answer the check fails, so the mark is taken off and cannot go stale.
+// docs/windows.md lists these differences.
+void ExpectDiffersUnderWine(const std::string& actual, const std::string& windows,
+                            const std::string& wine, const std::string& what,
+                            std::source_location caller = std::source_location::current());
 
 // ---- the build's folders ----
 // A folder the build hands the test (sidebin_test's PATHS: SIDEBIN_PATH_name

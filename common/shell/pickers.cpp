@@ -1,4 +1,4 @@
-#include "common/win32/pickers.h"
+#include "common/shell/pickers.h"
 
 #include <commdlg.h>
 #include <shlobj.h>

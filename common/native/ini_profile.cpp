@@ -1,12 +1,12 @@
-#include "ini_profile.h"
+#include "common/native/ini_profile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
-#include "cp932.h"
-#include "cp932_utf16.h"
+#include "common/cp932.h"
+#include "common/cp932_utf16.h"
 
 namespace ini {
 namespace {

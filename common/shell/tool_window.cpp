@@ -1,4 +1,4 @@
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 #include "common/win32/owners.h"
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ini_profile.h"
+#include "common/native/ini_profile.h"
 
 const ProfileBackend& PlatformProfile() { return OwnProfile(); }
 

@@ -1,4 +1,4 @@
-#include "common/win32/on_first_use.h"
+#include "common/shell/on_first_use.h"
 
 #include <string_view>
 #include <type_traits>
@@ -68,7 +68,9 @@ struct Entry {
 
 // Each row of the lists becomes its table entry and its wrapper. The wrapper
 // must have the platform's signature; the check says so where a row's
-// parameters were written otherwise.
+// parameters were written otherwise. `name` is a name (::name, g_##name),
+// which no parentheses may enclose.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define SIDEBIN_DEFINE_CALL(library, exportName, result, name, parameters, arguments, failure) \
     static_assert(std::is_same_v<decltype(&name), decltype(&::name)>);                         \
     namespace {                                                                                \
@@ -78,6 +80,7 @@ struct Entry {
         if (auto call = g_##name.Get()) return call arguments;                                 \
         failure;                                                                               \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 #define SIDEBIN_DEFINE_NAMED(result, name, parameters, arguments, failure) \
     SIDEBIN_DEFINE_CALL(SIDEBIN_LIBRARY, #name, result, name, parameters, arguments, failure)
 #define SIDEBIN_DEFINE_ORDINAL(ordinal, result, name, parameters, arguments, failure)         \

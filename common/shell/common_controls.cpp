@@ -1,4 +1,4 @@
-#include "common/win32/common_controls.h"
+#include "common/shell/common_controls.h"
 
 #include <windows.h>
 #include <commctrl.h>

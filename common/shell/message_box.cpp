@@ -1,12 +1,9 @@
-#include "common/win32/message_box.h"
+#include "common/shell/message_box.h"
 
 #include "common/bounded_text.h"
 #include "common/settings_file.h"
-#include "common/path_utils.h"
-#include "common/win32/path_presence.h"
 #include "common/win32/platform_calls.h"
-#include "common/win32/process.h"
-#include "common/win32/tool_window.h"
+#include "common/shell/tool_window.h"
 
 namespace {
 void ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
@@ -18,7 +15,7 @@ void ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
 
 void ShowCaptionedBox(HWND owner, const char* text, UINT icon) {
     PathText caption;
-    if (owner) GetWindowTextA(owner, caption.Buffer(), caption.BufferSize());
+    if (owner) GetWindowTextA(owner, caption.Buffer(), PathText::BufferSize());
     caption.Sync();
     ShowBox(owner, text, caption.c_str(), MB_OK | icon);
 }
@@ -32,30 +29,13 @@ bool ReportSettingsFault(HWND owner, SettingsFile& settings, const char* outcome
     return true;
 }
 
-bool LocateOwnSettingsFile(HWND owner, SettingsFile& settings, const char* outcome) {
-    PathText own = OwnModulePath();
-    PathText folder(FolderOfPath(own));
-    PathProblem problem = ProblemOfOwnPath(own, PresenceOf(folder.c_str()));
-    if (problem != PathProblem::None) {
-        ShowCaptionedBox(owner, OwnPathMessage(problem, own, outcome).c_str(), MB_ICONWARNING);
-        return false;
-    }
-    settings.LocateFromModulePath(own);
-    return true;
-}
-
-bool AcceptChosenPath(HWND owner, const char* path, std::size_t capacity, const char* outcome) {
-    PathProblem problem = ProblemOfPath(path, capacity, PresenceOf(path));
-    if (problem == PathProblem::None) return true;
-    ReportRefusedPath(owner, problem, path, outcome);
-    return false;
-}
-
 void ReportRefusedPath(HWND owner, PathProblem problem, std::string_view path,
                        const char* outcome) {
     ShowCaptionedBox(owner, RefusedPathMessage(problem, path, outcome).c_str(), MB_ICONWARNING);
 }
 
 void ShowNotice(HWND owner, const char* text) { ShowCaptionedBox(owner, text, MB_ICONINFORMATION); }
+
+void ShowWarning(HWND owner, const char* text) { ShowCaptionedBox(owner, text, MB_ICONWARNING); }
 
 void ShowPlainBox(HWND owner, const char* text) { ShowBox(owner, text, "", MB_OK); }

@@ -1,6 +1,6 @@
-#include "platform_text.h"
+#include "common/platform_text.h"
 
-#include "cp932.h"
+#include "common/cp932.h"
 
 bool IsLeadByte(unsigned char value) { return IsCp932LeadByte(value); }
 

@@ -1,11 +1,11 @@
-#include "cp932_utf16.h"
+#include "common/cp932_utf16.h"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstddef>
 
-#include "cp932.h"
+#include "common/cp932.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings_file.h"
+#include "common/settings_file.h"
 
 namespace ini {
 
