@@ -187,9 +187,11 @@ bool KeepsCp932(const char* section, const char* key, std::string_view asRead, c
 // The platform keeps a copy of the profile file it used last in memory;
 // WritePrivateProfileStringA with the file name and the other three
 // arguments null flushes that cache, as its documentation says, so the reads
-// of a turn parse the file as the last tool left it.
+// of a turn parse the file as the last tool left it. (Wine reads the file
+// again whenever it is asked; the tests see the call, not its effect.)
 void DropCachedCopy(const char* file) {
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
+    PlatformCall(&PlatformCalls::writePrivateProfileString, WritePrivateProfileStringA)(
+        nullptr, nullptr, nullptr, file);
 }
 
 bool TakeTurn(const char* file, unsigned milliseconds, TurnLock& lock) {
