@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
+#include "tests/support/unicode_forms.h"
 #include "tests/support/win_support.h"
 #endif
 
@@ -74,16 +76,25 @@ protected:
 
 // The first look of either backend tells what the rule over the bytes says:
 // each of the three marks is Unicode, and a file that is no text is told.
+// (A big-endian file the platform reads as code page 932 text, as Windows is
+// reported to, is one it would garble.)
 TEST_F(FormsOnDisk, BothBackendsLookAtEachForm) {
+#ifdef _WIN32
+    const bool bigEndianRead = PlatformReadsAsUnicode(Utf16BeFile);
+#else
+    const bool bigEndianRead = true;
+#endif
     for (const FormCase& c : kForms) {
         ASSERT_TRUE(WriteFileBytes(path_, c.bytes));
         for (const ProfileBackend* backend : {&OwnProfile(), &PlatformProfile()}) {
             FileFacts facts = backend->probe(path_.c_str(), true);
             const char* which = backend == &OwnProfile() ? " (own)" : " (platform)";
+            bool garbled = c.form == TextForm::NotText ||
+                           (c.form == TextForm::Utf16BE && !bigEndianRead &&
+                            backend == &PlatformProfile() && c.bytes.size() > 2);
             EXPECT_TRUE(facts.exists) << c.what << which;
-            EXPECT_EQ(facts.unicode, c.form != TextForm::Ansi && c.form != TextForm::NotText)
-                << c.what << which;
-            EXPECT_EQ(facts.notText, c.form == TextForm::NotText) << c.what << which;
+            EXPECT_EQ(facts.unicode, c.form != TextForm::Ansi && !garbled) << c.what << which;
+            EXPECT_EQ(facts.notText, garbled) << c.what << which;
         }
     }
 }
@@ -149,12 +160,13 @@ TEST(SettingsFaultMessage, AFileThatIsNoTextIsToldWithItsCause) {
 TEST_F(FormsOnDisk, EachUnicodeFormTellsAValueCodePage932CannotHold) {
     const struct {
         const char* what;
+        std::string (*make)(std::u16string_view text);
         std::string bytes;
         bool ownReadsBytes;
     } forms[] = {
-        {"UTF-16LE", Utf16File(kText), false},
-        {"UTF-16BE", Utf16BeFile(kText), false},
-        {"UTF-8", Utf8File(kText), true},
+        {"UTF-16LE", Utf16File, Utf16File(kText), false},
+        {"UTF-16BE", Utf16BeFile, Utf16BeFile(kText), false},
+        {"UTF-8", Utf8File, Utf8File(kText), true},
     };
     for (const auto& form : forms) {
         ASSERT_TRUE(WriteFileBytes(path_, form.bytes));
@@ -165,6 +177,21 @@ TEST_F(FormsOnDisk, EachUnicodeFormTellsAValueCodePage932CannotHold) {
             store.UseFile(path_);
             store.SetSection("ItemName");
             ValueLoss loss = ValueLoss::None;
+#ifdef _WIN32
+            if (!own && !PlatformReadsAsUnicode(form.make)) {
+                // Read as code page 932 bytes: a UTF-8 file's values are its
+                // bytes, which written back lose nothing; a UTF-16 file is
+                // one the platform would garble, and is not read.
+                std::optional<StoredValue> raw = store.ReadStored("2", &loss);
+                if (form.ownReadsBytes) {
+                    ASSERT_TRUE(raw && *raw);
+                    EXPECT_EQ((*raw)->View(), Utf8Bytes(u"メモ帳"));
+                } else {
+                    EXPECT_EQ(store.Fault(), SettingsFault::NotText);
+                }
+                continue;
+            }
+#endif
             ASSERT_TRUE(store.ReadStored("1", &loss).has_value());
             EXPECT_EQ(loss, own && form.ownReadsBytes ? ValueLoss::None : ValueLoss::NotCp932);
             std::optional<StoredValue> kept = store.ReadStored("2", &loss);
@@ -197,27 +224,64 @@ std::wstring WideRead(const std::string& file, const wchar_t* section, const wch
     return value;
 }
 
+// Where the platform reads a form as code page 932 bytes instead, a UTF-8
+// file takes the write as such and keeps its other lines' bytes; a UTF-16
+// one is not written.
 TEST_F(FormsOnDisk, ThePlatformKeepsEachFormAndEveryOtherCharacter) {
     const struct {
         const char* what;
-        std::string bytes;
+        std::string (*make)(std::u16string_view text);
         std::string mark;
     } forms[] = {
-        {"UTF-16LE", Utf16File(kText), "\xFF\xFE"},
-        {"UTF-16BE", Utf16BeFile(kText), "\xFE\xFF"},
-        {"UTF-8", Utf8File(kText), "\xEF\xBB\xBF"},
+        {"UTF-16LE", Utf16File, "\xFF\xFE"},
+        {"UTF-16BE", Utf16BeFile, "\xFE\xFF"},
+        {"UTF-8", Utf8File, "\xEF\xBB\xBF"},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.what);
-        ASSERT_TRUE(WriteFileBytes(path_, form.bytes));
+        const std::string bytes = form.make(kText);
+        ASSERT_TRUE(WriteFileBytes(path_, bytes));
         SettingsFile store(PlatformProfile());
         store.UseFile(path_);
         store.SetSection("ItemName");
+        if (!PlatformReadsAsUnicode(form.make)) {
+            std::printf("note: the platform reads %s as code page 932 bytes\n", form.what);
+            if (form.mark.size() == 2) {
+                EXPECT_FALSE(store.WriteValue("2", "新しい名前"));
+                EXPECT_EQ(store.Fault(), SettingsFault::NotText);
+                EXPECT_EQ(ReadFileBytes(path_), bytes);
+            } else {
+                EXPECT_TRUE(store.WriteValue("2", "新しい名前"));
+                EXPECT_EQ(ReadFileBytes(path_).substr(0, 3), form.mark);
+                EXPECT_NE(ReadFileBytes(path_).find(Utf8Bytes(u"1=\"\uD55C メモ\"")),
+                          std::string::npos);
+            }
+            continue;
+        }
         EXPECT_TRUE(store.WriteValue("2", "新しい名前"));
         EXPECT_EQ(ReadFileBytes(path_).substr(0, form.mark.size()), form.mark);
         EXPECT_TRUE(WideRead(path_, L"ItemName", L"1") == L"\uD55C メモ");
         EXPECT_TRUE(WideRead(path_, L"ItemName", L"2") == L"新しい名前");
         EXPECT_TRUE(WideRead(path_, L"Other", L"k") == L"v");
+    }
+}
+
+// Which forms the platform reads as Unicode: all three under Wine; Windows
+// documents the Unicode file without naming a form, and the run prints what
+// it does (docs/windows.md). UTF-16LE, the form Windows writes itself, is
+// read so everywhere.
+TEST(PlatformForms, WhichFormsThePlatformReadsAsUnicode) {
+    const struct {
+        const char* what;
+        std::string (*make)(std::u16string_view text);
+    } forms[] = {{"UTF-16LE", Utf16File}, {"UTF-16BE", Utf16BeFile}, {"UTF-8", Utf8File}};
+    for (const auto& form : forms) {
+        bool unicode = PlatformReadsAsUnicode(form.make);
+        std::printf("the platform reads %-8s as %s\n", form.what,
+                    unicode ? "Unicode" : "code page 932 bytes");
+        if (RunningUnderWine() || form.make == Utf16File) {
+            EXPECT_TRUE(unicode) << form.what;
+        }
     }
 }
 
