@@ -11,9 +11,7 @@ namespace {
 // line of the file, so no read can ever return a line break, whoever wrote
 // the file; and the break is not at the end, where a reader might trim it.
 constexpr char kAbsentKey[] = "\n(absent)";
-}  // namespace
 
-namespace {
 // Neither starts_with nor substr, which may throw and would bring the C++
 // run-time's exceptions into programs that have none.
 bool BeginsWith(std::string_view bytes, std::string_view mark) {

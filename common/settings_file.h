@@ -142,6 +142,7 @@ public:
     void UseFile(std::string_view filePath) {
         path_.Assign(filePath);
         looked_ = false;
+        notText_ = false;
     }
     const char* FilePath() const { return path_.c_str(); }
 

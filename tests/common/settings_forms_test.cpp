@@ -139,6 +139,13 @@ TEST_F(FormsOnDisk, AFileThatIsNoTextIsNeitherReadNorWritten) {
             EXPECT_EQ(store.Fault(), SettingsFault::NotText);
             EXPECT_EQ(pauses, 0);
             EXPECT_EQ(Printable(ReadFileBytes(path_)), Printable(c.bytes));
+            // What is told of one file is not carried to another.
+            store.ClearFault();
+            const std::string other = folder_.Path() + "other.ini";
+            ASSERT_TRUE(WriteFileBytes(other, "[ItemName]\r\n2=\"x\"\r\n"));
+            store.UseFile(other);
+            EXPECT_EQ(store.ReadValue("2", "Error"), "x");
+            EXPECT_TRUE(store.WriteValue("2", "y"));
         }
     }
 }
