@@ -161,8 +161,10 @@ void CreateItem() {
 // afterwards. The key is read first: a file without one needs no write, so a
 // read-only file without the key is no trouble and nothing is told. A file
 // that cannot be read is not written either (the store has tried it for its
-// whole bound already); the fault stays for the caller to tell.
+// whole bound already); the fault stays for the caller to tell. The read and
+// the removal take one turn at the file.
 bool RemoveEarlierHandOff() {
+    SettingsFile::Turn turn(g_tool.settings);
     g_tool.settings.SetSection(section::Launcher);
     std::optional<StoredValue> stored = g_tool.settings.ReadStored(key::TmpAddItemNum);
     if (!stored) return false;

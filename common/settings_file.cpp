@@ -1,5 +1,7 @@
 #include "settings_file.h"
 
+#include <algorithm>
+
 #include "path_utils.h"
 #include "platform_text.h"
 #include "settings_keys.h"
@@ -9,7 +11,21 @@ namespace {
 // line of the file, so no read can ever return a line break, whoever wrote
 // the file; and the break is not at the end, where a reader might trim it.
 constexpr char kAbsentKey[] = "\n(absent)";
+
+// Neither starts_with nor substr, which may throw and would bring the C++
+// run-time's exceptions into programs that have none.
+bool BeginsWith(std::string_view bytes, std::string_view mark) {
+    return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
+}
 }  // namespace
+
+TextForm FormOfFirstBytes(std::string_view firstBytes) {
+    if (BeginsWith(firstBytes, "\xFF\xFE")) return TextForm::Utf16LE;
+    if (BeginsWith(firstBytes, "\xFE\xFF")) return TextForm::Utf16BE;
+    if (BeginsWith(firstBytes, "\xEF\xBB\xBF")) return TextForm::Utf8;
+    std::string_view first(firstBytes.data(), std::min(firstBytes.size(), kFirstLookBytes));
+    return first.find('\0') == std::string_view::npos ? TextForm::Ansi : TextForm::NotText;
+}
 
 void SettingsFile::LocateFromModulePath(std::string_view modulePath) {
     UseFile(ProgramFolderOf(modulePath));
@@ -24,6 +40,10 @@ bool SettingsFile::Pause(unsigned& waited) {
 }
 
 bool SettingsFile::LookOnce(SettingsFault failing) {
+    if (notText_) {
+        fault_ = SettingsFault::NotText;
+        return false;
+    }
     if (looked_ || !backend_->probe) return true;
     FileFacts facts;
     for (unsigned waited = 0;;) {
@@ -37,7 +57,27 @@ bool SettingsFile::LookOnce(SettingsFault failing) {
     looked_ = true;
     existedAtStart_ = facts.exists;
     unicode_ = facts.unicode;
-    return true;
+    notText_ = facts.notText;
+    if (notText_) fault_ = SettingsFault::NotText;
+    return !notText_;
+}
+
+void SettingsFile::TakeTurn() {
+    if (turnDepth_++ > 0) return;
+    // After a fault nothing in the turn touches the file: there is nothing
+    // to wait for.
+    if (Faulted() || !backend_->takeTurn) return;
+    if (!backend_->takeTurn(path_.c_str(), kRetryTimeMs, turn_)) {
+        turnLost_ = true;
+        fault_ = SettingsFault::Write;
+    }
+}
+
+void SettingsFile::EndTurn() {
+    if (--turnDepth_ > 0) return;
+    if (turn_.handle && backend_->endTurn) backend_->endTurn(turn_);
+    turn_ = TurnLock();
+    turnLost_ = false;
 }
 
 std::string_view SettingsFile::ReadValue(const char* key, const char* fallback) {
@@ -120,6 +160,11 @@ bool SettingsFile::HasRoomFor(const FileFacts& facts, const char* key, std::stri
 
 bool SettingsFile::WriteValue(const char* key, const char* value) {
     if (Faulted() || !LookOnce(SettingsFault::Write)) return false;
+    Turn turn(*this);
+    // A turn that ran out of time stays lost even if its fault was cleared
+    // meanwhile: the other tool may still be writing.
+    if (turnLost_) fault_ = SettingsFault::Write;
+    if (Faulted()) return false;
     // Room for the longest value a tool holds (511 bytes read back) and its
     // own quotes, plus the pair added here. A longer value is cut before its
     // closing quote, never the quote itself: without it the value would read
@@ -165,6 +210,11 @@ FaultMessage SettingsFaultMessage(SettingsFault fault, std::string_view filePath
     FaultMessage text;
     if (fault == SettingsFault::NoRoom) {
         text.Append("設定ファイルに保存できませんでした。ディスクの空き容量が足りません。\n\n");
+    } else if (fault == SettingsFault::NotText) {
+        text.Append(
+            "設定ファイルをテキストとして読めないため、読み込みも保存もしません。"
+            "ファイルの先頭に NUL バイトがあります (BOM のない UTF-16 など)。"
+            "書き込むと、ファイルの内容が失われます。\n\n");
     } else {
         text.Append(fault == SettingsFault::Write ? "設定ファイルに保存できませんでした。"
                                                   : "設定ファイルを読み込めませんでした。");

@@ -30,15 +30,38 @@ struct ProfileRead {
     bool missing = false;
 };
 
+// How a file's first bytes say it is encoded. A byte order mark makes it
+// Unicode: UTF-16LE (FF FE), UTF-16BE (FE FF) or UTF-8 (EF BB BF). Without
+// one it is code page 932 text, unless its first bytes hold a NUL byte: no
+// text of that code page has one, so it is UTF-16 without its mark or no
+// text at all, and the profile functions would read it as code page 932 and
+// write it back as junk that keeps only the key written.
+enum class TextForm { Ansi, Utf16LE, Utf16BE, Utf8, NotText };
+// How many bytes the first look reads to tell the form: the mark, and enough
+// text after it for the first line break of UTF-16 (a NUL byte) to show.
+constexpr std::size_t kFirstLookBytes = 512;
+TextForm FormOfFirstBytes(std::string_view firstBytes);
+
 // One look at the file itself, beside the profile functions: they cannot
 // tell a missing file from an empty one, nor say how the file is encoded or
 // whether its volume has room for it.
 struct FileFacts {
     bool exists = false;
-    bool busy = false;     // there, but held so that it could not be opened to look
-    bool unicode = false;  // begins with the UTF-16LE byte order mark FF FE (first look)
+    bool busy = false;  // there, but held so that it could not be opened to look
+    // First look only: the file is Unicode as the profile functions read it
+    // (one of the three marks, read as that form); or it is a file they would
+    // garble (NotText, or a form they do not read as Unicode although it
+    // holds NUL bytes).
+    bool unicode = false;
+    bool notText = false;
     std::uint64_t size = 0;
     std::optional<std::uint64_t> room;  // free bytes on its volume; nothing: unknown
+};
+
+// The tools' turn at one settings file, as the platform holds it between
+// takeTurn and endTurn: its handle of the lock (null: none could be had).
+struct TurnLock {
+    void* handle = nullptr;
 };
 
 // The profile functions behind the store. On Windows these are
@@ -66,6 +89,16 @@ struct ProfileBackend {
     // read). False also when it could not be read.
     bool (*keepsCp932)(const char* section, const char* key, std::string_view asRead,
                        const char* file) = nullptr;
+    // The tools' turns at the file: one lock per file, shared by every tool
+    // the user runs, that a holder which died gives up. takeTurn waits at
+    // most `milliseconds` for it and false means the wait ran out; a lock
+    // that cannot be had at all (none can be made) is no reason to stop
+    // writing, so that is true with a null handle. On taking its turn the
+    // backend also drops whatever the platform keeps of the file in memory,
+    // so that the reads in the turn see what the last tool wrote. None: no
+    // turns are taken (tests).
+    bool (*takeTurn)(const char* file, unsigned milliseconds, TurnLock& lock) = nullptr;
+    void (*endTurn)(TurnLock& lock) = nullptr;
 };
 
 const ProfileBackend& PlatformProfile();
@@ -80,7 +113,9 @@ using StoredValue = std::optional<ValueText>;
 
 // What went wrong with the file since the last ClearFault. NoRoom: a write
 // was not tried, as the file's volume lacks the room for the file rewritten.
-enum class SettingsFault { None, Read, Write, NoRoom };
+// NotText: the file is one the profile functions would garble (FileFacts),
+// so it is neither read nor written in this run.
+enum class SettingsFault { None, Read, Write, NoRoom, NotText };
 
 // Why a value as read is not the value the file holds, so that writing it
 // back or under another key would replace the real one.
@@ -107,6 +142,7 @@ public:
     void UseFile(std::string_view filePath) {
         path_.Assign(filePath);
         looked_ = false;
+        notText_ = false;
     }
     const char* FilePath() const { return path_.c_str(); }
 
@@ -141,12 +177,41 @@ public:
     // The tool has told the user; the next step may touch the file again.
     void ClearFault() { fault_ = SettingsFault::None; }
 
+    // The tools take turns at the file. The platform's writer reads the whole
+    // file, changes it in memory and writes it back, so two tools writing at
+    // once lose one write, and a tool that reads a value to decide a write
+    // must not have another tool's write come between the read and its own.
+    // Every WriteValue takes a turn of its own; a caller holds one around a
+    // read that decides a write and that write (the look before writing back
+    // on closing, a list edit's check of its rows and its writes). Turns of
+    // one object nest: an inner one joins the outer. The turn is held only
+    // for that: never across a dialog or a message box, which would keep
+    // every other tool waiting on the user.
+    //
+    // A turn that another tool holds for longer than kRetryTimeMs is a busy
+    // file: a write fault is recorded, and nothing in the turn touches the
+    // file. Writes of other programs (the launcher) do not take turns.
+    class Turn {
+    public:
+        explicit Turn(SettingsFile& settings) : settings_(settings) { settings_.TakeTurn(); }
+        ~Turn() { settings_.EndTurn(); }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        SettingsFile& settings_;
+    };
+
 private:
     bool Pause(unsigned& waited);
     // The first access looks at the file once: whether it exists and is
-    // Unicode. False when it stays busy (`failing` is then recorded: the
-    // fault of the read or write that could not go on).
+    // Unicode, or a file the platform would garble. False when it stays busy
+    // or is such a file (`failing`, or NotText, is then recorded: the fault
+    // of the read or write that could not go on); a file that would be
+    // garbled stays one for the run.
     bool LookOnce(SettingsFault failing);
+    void TakeTurn();
+    void EndTurn();
     bool HasRoomFor(const FileFacts& facts, const char* key, std::string_view quoted);
 
     const ProfileBackend* backend_;
@@ -157,7 +222,11 @@ private:
     bool looked_ = false;
     bool existedAtStart_ = false;
     bool unicode_ = false;
+    bool notText_ = false;
     bool lastCut_ = false;  // the last ReadValue returned a value cut short
+    unsigned turnDepth_ = 0;
+    TurnLock turn_;
+    bool turnLost_ = false;  // the outermost turn ran out of time: nothing may be written
 };
 
 // Whether closing may write back a value the tool showed since it started:

@@ -221,12 +221,17 @@ void Close() {
     ReadControlText(IdRootFolder, shown);
     bool changed = shown.View() != g_tool.rootShown.View();
     bool wholeOrChanged = changed || g_tool.rootLoss == ValueLoss::None;
-    if (wholeOrChanged &&
-        MayWriteBack(changed, g_tool.rootAtStart, changed ? std::nullopt : StoredRootFolder())) {
-        PathText folder;
-        ReadControlText(IdRootFolder, folder);
-        g_tool.settings.SetSection(section::Filer);
-        g_tool.settings.WriteValue(key::RootFolder, folder.c_str());
+    if (wholeOrChanged) {
+        // The look at the file and the write in one turn: no other tool's
+        // write comes between them.
+        SettingsFile::Turn turn(g_tool.settings);
+        if (MayWriteBack(changed, g_tool.rootAtStart,
+                         changed ? std::nullopt : StoredRootFolder())) {
+            PathText folder;
+            ReadControlText(IdRootFolder, folder);
+            g_tool.settings.SetSection(section::Filer);
+            g_tool.settings.WriteValue(key::RootFolder, folder.c_str());
+        }
     }
     ReportSettingsFault(
         MainWindow(), g_tool.settings,

@@ -68,6 +68,7 @@ ListEdit OpenWithList::Mismatch() {
 }
 
 ListEdit OpenWithList::AppendPath(std::string_view path) {
+    SettingsFile::Turn turn(settings_);
     settings_.SetSection(section::OpenWith);
     // The file's list normally ends where the rows do. When it does not,
     // another program has changed it: the entry still goes after the file's
@@ -172,6 +173,7 @@ ListEdit OpenWithList::AddDroppedPath(std::string_view path, ShortcutResolver re
 ListEdit OpenWithList::RemoveSelected() {
     std::int32_t s = view_.SelectedRow();
     if (s < 0 || s >= entryCount_) return ListEdit::Done;
+    SettingsFile::Turn turn(settings_);
     settings_.SetSection(section::OpenWith);
     // Every entry after the deleted one moves down a key, and the last key
     // goes: the selected entry and all after it must be what the rows show,
@@ -209,6 +211,7 @@ ListEdit OpenWithList::RemoveSelected() {
 }
 
 ListEdit OpenWithList::Swap(int upper, bool selectUpper) {
+    SettingsFile::Turn turn(settings_);
     settings_.SetSection(section::OpenWith);
     std::int32_t upperKey = upper + 1;
     // Both entries must be what their rows show: the user swaps what is seen.

@@ -39,7 +39,9 @@ using PresenceProbe = PathPresence (*)(const char* path);
 
 // What an edit did, for the window to tell the user. Another program (a
 // second fileropt, the launcher) may change the list between two edits, so
-// every edit first checks the rows it relies on against the file.
+// every edit first checks the rows it relies on against the file; the check
+// and the edit's writes take one turn at the file (SettingsFile::Turn), so
+// that no other tool writes between them.
 enum class ListEdit {
     Done,       // as asked, or nothing to do
     Reloaded,   // the rows no longer matched the file: nothing written, rows read afresh

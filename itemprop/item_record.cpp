@@ -179,8 +179,20 @@ std::optional<bool> StillTheItem(SettingsFile& settings, std::int32_t number,
     return MayWriteBack(false, atStart.storedPath, now);
 }
 
+ItemWrite WriteIfStillTheItem(SettingsFile& settings, std::int32_t number,
+                              const LoadedItem& atStart, const char* section, const char* value) {
+    SettingsFile::Turn turn(settings);
+    std::optional<bool> same = StillTheItem(settings, number, atStart);
+    if (!same) return ItemWrite::Failed;
+    if (!*same) return ItemWrite::ItemChanged;
+    settings.SetSection(section);
+    return settings.WriteValue(ItemKeyOf(number).c_str(), value) ? ItemWrite::Written
+                                                                 : ItemWrite::Failed;
+}
+
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const LoadedItem& atStart,
                              std::string_view nameField, std::string_view commandLineField) {
+    SettingsFile::Turn turn(settings);
     ItemKey key = ItemKeyOf(number);
     ItemSaveLoss loss;
     bool nameChanged = nameField != atStart.displayName.View();

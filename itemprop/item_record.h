@@ -72,6 +72,17 @@ LoadedItem LoadItem(SettingsFile& settings, std::int32_t number);
 std::optional<bool> StillTheItem(SettingsFile& settings, std::int32_t number,
                                  const LoadedItem& atStart);
 
+// What a value written the moment it is chosen (the icon, the working
+// folder) came to. Failed: the store holds the fault.
+enum class ItemWrite { Written, ItemChanged, Failed };
+
+// Writes `value` (null: removes the key) under the item's number in
+// `section`, in one turn at the file with the check that the number still
+// names the item read (StillTheItem), so that the write never lands in
+// another item.
+ItemWrite WriteIfStillTheItem(SettingsFile& settings, std::int32_t number,
+                              const LoadedItem& atStart, const char* section, const char* value);
+
 // What closing could not save of what the user changed.
 struct ItemSaveLoss {
     bool name = false;
@@ -85,7 +96,8 @@ struct ItemSaveLoss {
 // but a value the user left as it was shown only while the file still holds
 // what LoadItem read (MayWriteBack) and was read whole, so closing never puts
 // an old or mangled copy over the stored value. Nothing is written when the
-// number no longer names the item read (StillTheItem). After a fault nothing
-// more is written.
+// number no longer names the item read (StillTheItem). The reads and the
+// writes take one turn at the file, so no other tool writes between them.
+// After a fault nothing more is written.
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const LoadedItem& atStart,
                              std::string_view nameField, std::string_view commandLineField);

@@ -135,28 +135,24 @@ constexpr char kItemGone[] =
     "この項目はほかのプログラムによって変更または削除されています。\n"
     "別の項目に書き込まないよう、何も保存しません。";
 
-// Every write under the item's number first checks that the number still
-// names the item shown; once it does not, the user is told once and the
-// window writes nothing more.
-bool ItemStillThere(const char* kept) {
-    if (g_tool.itemGone) return false;
-    std::optional<bool> same = StillTheItem(g_tool.settings, g_tool.itemNumber, g_tool.atStart);
-    if (!same) {
-        ReportSettingsFault(MainWindow(), g_tool.settings, kept);
-        return false;
-    }
-    if (*same) return true;
-    g_tool.itemGone = true;
-    ShowNotice(MainWindow(), kItemGone);
-    return false;
-}
-
 // The icon and the working folder are written the moment they are chosen;
-// the window shows only what the file took.
+// the window shows only what the file took. Every write under the item's
+// number first checks that the number still names the item shown; once it
+// does not, the user is told once and the window writes nothing more. The
+// boxes come after the write's turn at the file.
 bool WriteItemValue(const char* section, const char* value, const char* kept) {
-    if (!ItemStillThere(kept)) return false;
-    g_tool.settings.SetSection(section);
-    if (g_tool.settings.WriteValue(ItemKeyOf(g_tool.itemNumber).c_str(), value)) return true;
+    if (g_tool.itemGone) return false;
+    switch (
+        WriteIfStillTheItem(g_tool.settings, g_tool.itemNumber, g_tool.atStart, section, value)) {
+    case ItemWrite::Written:
+        return true;
+    case ItemWrite::ItemChanged:
+        g_tool.itemGone = true;
+        ShowNotice(MainWindow(), kItemGone);
+        return false;
+    case ItemWrite::Failed:
+        break;
+    }
     ReportSettingsFault(MainWindow(), g_tool.settings, kept);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <cstdio>
 #include <vector>
 
@@ -310,23 +311,36 @@ std::optional<Edit> EditFor(std::string_view file, std::string_view section, std
 
 // ---- Unicode files ----
 // A file that begins with the byte order mark FF FE is UTF-16LE text, as
-// Windows writes a Unicode profile. The ANSI profile functions read it as its
-// code page 932 form, and a write keeps it Unicode: the one line written is
-// converted, every other byte stays, characters outside code page 932
-// included (Windows documents that a Unicode file stays Unicode; Wine agrees,
-// though it rewrites the whole file). A file of odd length ends in a byte that
-// is no character: it is not read (Wine reads it as a "?"), and it stays the
-// file's last byte, so nothing of the file is lost. A lone surrogate is a
-// character code page 932 cannot hold, as the platform converts it: a "?".
+// Windows writes a Unicode profile; one that begins with FE FF is UTF-16BE,
+// which Wine reads as Unicode too. The ANSI profile functions read such a
+// file as its code page 932 form, and a write keeps it Unicode in its own
+// byte order: the one line written is converted, every other byte stays,
+// characters outside code page 932 included (Windows documents that a
+// Unicode file stays Unicode; Wine agrees, though it rewrites the whole
+// file). A file of odd length ends in a byte that is no character: it is not
+// read (Wine reads it as a "?"), and it stays the file's last byte, so
+// nothing of the file is lost. A lone surrogate is a character code page 932
+// cannot hold, as the platform converts it: a "?".
+// A UTF-8 mark (EF BB BF) is no Unicode file here: Windows reads such a file
+// as the bytes they are (see SplitLines).
 
-bool IsUtf16File(std::string_view file) { return file.starts_with("\xFF\xFE"); }
+enum class Order { Little, Big };
 
-char16_t UnitAt(std::string_view file, std::size_t pos) {
-    return static_cast<char16_t>(static_cast<unsigned char>(file[pos]) |
-                                 static_cast<unsigned char>(file[pos + 1]) << 8);
+std::optional<Order> Utf16OrderOf(std::string_view file) {
+    if (file.starts_with("\xFF\xFE")) return Order::Little;
+    if (file.starts_with("\xFE\xFF")) return Order::Big;
+    return std::nullopt;
+}
+
+char16_t UnitAt(std::string_view file, std::size_t pos, Order order) {
+    unsigned first = static_cast<unsigned char>(file[pos]);
+    unsigned second = static_cast<unsigned char>(file[pos + 1]);
+    return static_cast<char16_t>(order == Order::Little ? first | second << 8
+                                                        : first << 8 | second);
 }
 
 struct Utf16Text {
+    Order order = Order::Little;
     std::string text;  // the code page 932 form the reader parses
     // For each byte of the text, and its end: the file offset of the
     // character that starts there, or npos for a byte inside a character
@@ -334,20 +348,22 @@ struct Utf16Text {
     std::vector<std::size_t> offset;
 };
 
-Utf16Text Decode(std::string_view file) {
+Utf16Text Decode(std::string_view file, Order order) {
     Utf16Text out;
+    out.order = order;
     std::size_t end = file.size() - file.size() % 2;
     for (std::size_t pos = 2; pos < end;) {
-        char16_t unit = UnitAt(file, pos);
+        char16_t unit = UnitAt(file, pos, order);
         std::size_t size =
-            IsHighSurrogate(unit) && pos + 4 <= end && IsLowSurrogate(UnitAt(file, pos + 2)) ? 4
-                                                                                             : 2;
+            IsHighSurrogate(unit) && pos + 4 <= end && IsLowSurrogate(UnitAt(file, pos + 2, order))
+                ? 4
+                : 2;
         std::string bytes;
         if (unit < 0x80) {
             bytes = static_cast<char>(unit);  // ASCII is itself in code page 932
         } else {
             std::u16string character(1, unit);
-            if (size == 4) character += UnitAt(file, pos + 2);
+            if (size == 4) character += UnitAt(file, pos + 2, order);
             bytes = Cp932FromUtf16(character);
         }
         for (std::size_t i = 0; i < bytes.size(); ++i) out.offset.push_back(i == 0 ? pos : npos);
@@ -358,10 +374,10 @@ Utf16Text Decode(std::string_view file) {
     return out;
 }
 
-// The UTF-16LE bytes of written text. Line breaks are converted apart, so that
+// The UTF-16 bytes of written text. Line breaks are converted apart, so that
 // a lead byte at the end of a value cannot take the line break with it (the
 // reader never joins them either).
-std::string Utf16Bytes(std::string_view text) {
+std::string Utf16Bytes(std::string_view text, Order order) {
     std::u16string units;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -372,8 +388,10 @@ std::string Utf16Bytes(std::string_view text) {
     }
     std::string bytes;
     for (char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
+        char low = static_cast<char>(unit & 0xFF);
+        char high = static_cast<char>(unit >> 8);
+        bytes += order == Order::Little ? low : high;
+        bytes += order == Order::Little ? high : low;
     }
     return bytes;
 }
@@ -393,7 +411,7 @@ std::string ApplyToUtf16(std::string_view file, const Utf16Text& decoded, Edit e
     }
     while (decoded.offset[end] == npos) edit.inserted += decoded.text[end++];
     std::string out(file.substr(0, decoded.offset[edit.at]));
-    out += Utf16Bytes(edit.inserted);
+    out += Utf16Bytes(edit.inserted, decoded.order);
     out += file.substr(decoded.offset[end]);
     return out;
 }
@@ -402,8 +420,13 @@ std::string ApplyToUtf16(std::string_view file, const Utf16Text& decoded, Edit e
 
 bool KeepsCp932(std::string_view file, std::string_view section, std::string_view key,
                 std::string_view asRead) {
-    if (!IsUtf16File(file)) return false;
-    Utf16Text decoded = Decode(file);
+    std::optional<Order> order = Utf16OrderOf(file);
+    if (!order) {
+        // A file read as its bytes gives every value as the file holds it.
+        std::optional<std::string_view> value = FindValue(file, section, key);
+        return value && CopyOut(*value, value->size() + 1) == asRead;
+    }
+    Utf16Text decoded = Decode(file, *order);
     std::optional<std::string_view> value = FindValue(decoded.text, section, key);
     if (!value) return false;
     // The value's span in the file: it begins and ends on whole characters.
@@ -412,7 +435,7 @@ bool KeepsCp932(std::string_view file, std::string_view section, std::string_vie
     if (decoded.offset[from] == npos || decoded.offset[to] == npos) return false;
     std::u16string units;
     for (std::size_t pos = decoded.offset[from]; pos < decoded.offset[to]; pos += 2) {
-        units += UnitAt(file, pos);
+        units += UnitAt(file, pos, *order);
     }
     if (units.size() >= 2 && (units.front() == u'"' || units.front() == u'\'') &&
         units.back() == units.front()) {
@@ -423,19 +446,22 @@ bool KeepsCp932(std::string_view file, std::string_view section, std::string_vie
 }
 
 std::string ProfileText(std::string_view file) {
-    return IsUtf16File(file) ? Decode(file).text : std::string(file);
+    std::optional<Order> order = Utf16OrderOf(file);
+    return order ? Decode(file, *order).text : std::string(file);
 }
 
 std::string ReadProfile(std::string_view file, std::string_view section, std::string_view key,
                         std::string_view fallback, std::size_t size) {
-    if (IsUtf16File(file)) return ReadText(Decode(file).text, section, key, fallback, size);
+    if (std::optional<Order> order = Utf16OrderOf(file)) {
+        return ReadText(Decode(file, *order).text, section, key, fallback, size);
+    }
     return ReadText(file, section, key, fallback, size);
 }
 
 std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
                          std::optional<std::string_view> value) {
-    if (IsUtf16File(file)) {
-        Utf16Text decoded = Decode(file);
+    if (std::optional<Order> order = Utf16OrderOf(file)) {
+        Utf16Text decoded = Decode(file, *order);
         std::optional<Edit> edit = EditFor(decoded.text, section, key, value);
         return edit ? ApplyToUtf16(file, decoded, *edit) : std::string(file);
     }
@@ -513,7 +539,23 @@ bool KeepsCp932(const char* section, const char* key, std::string_view asRead, c
     return ini::KeepsCp932(bytes, section, key, asRead);
 }
 
-constexpr ProfileBackend kOwn{Read, Write, PlatformPause, ini::Look, KeepsCp932};
+// The tools' turns, standing in for the platform's mutex: a lock of this
+// process for every file, owned per thread and taken again by its holder,
+// as a mutex is.
+std::recursive_timed_mutex g_turns;
+
+bool TakeTurn(const char*, unsigned milliseconds, TurnLock& lock) {
+    if (!g_turns.try_lock_for(std::chrono::milliseconds(milliseconds))) return false;
+    lock.handle = &g_turns;
+    return true;
+}
+
+void EndTurn(TurnLock& lock) {
+    static_cast<std::recursive_timed_mutex*>(lock.handle)->unlock();
+    lock = TurnLock();
+}
+
+constexpr ProfileBackend kOwn{Read, Write, PlatformPause, ini::Look, KeepsCp932, TakeTurn, EndTurn};
 
 }  // namespace
 

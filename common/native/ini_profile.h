@@ -7,7 +7,9 @@
 // The format logic is pure functions over the file's bytes; the backend wraps
 // them in reading the whole file and replacing it atomically. The bytes are
 // code page 932 text, or a Unicode file: UTF-16LE after the byte order mark
-// FF FE, which reads as its code page 932 form and stays Unicode when written.
+// FF FE or UTF-16BE after FE FF, which reads as its code page 932 form and
+// stays Unicode in its byte order when written. A file after the UTF-8 mark
+// is read as its bytes, as Windows reads it.
 
 #include <cstddef>
 #include <optional>
@@ -41,10 +43,11 @@ std::string ReadProfile(std::string_view file, std::string_view section, std::st
 std::string WriteProfile(std::string_view file, std::string_view section, std::string_view key,
                          std::optional<std::string_view> value);
 
-// A Unicode file only: whether the value that a read of `key` gives has a code
-// page 932 form that converts back to the same UTF-16 text, and that form is
-// `asRead`. False for a value of a character the code page lacks, for a file
-// that is not Unicode, and when the key is not there.
+// Whether the value that a read of `key` gives is the value the file holds:
+// in a UTF-16 file, whether it has a code page 932 form that converts back to
+// the same UTF-16 text, and that form is `asRead` (false for a value of a
+// character the code page lacks); in a file read as its bytes, whether it
+// reads as `asRead`. False when the key is not there.
 bool KeepsCp932(std::string_view file, std::string_view section, std::string_view key,
                 std::string_view asRead);
 

@@ -60,9 +60,14 @@ FileFacts Look(const char* path, bool first) {
     if (!first || !S_ISREG(info.st_mode)) return facts;
     int fd = open(path, O_RDONLY);
     if (fd < 0) return facts;
-    unsigned char mark[2] = {};
-    facts.unicode = read(fd, mark, 2) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    char bytes[kFirstLookBytes];
+    ssize_t got = read(fd, bytes, sizeof bytes);
     close(fd);
+    // Our reader reads all three marked forms (UTF-8 as the bytes they are).
+    TextForm form =
+        FormOfFirstBytes(std::string_view(bytes, got > 0 ? static_cast<std::size_t>(got) : 0));
+    facts.unicode = form != TextForm::Ansi && form != TextForm::NotText;
+    facts.notText = form == TextForm::NotText;
     return facts;
 }
 

@@ -45,6 +45,7 @@ private:
 };
 
 namespace owners_detail {
+inline void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
 inline void DestroyIconHandle(HICON icon) { DestroyIcon(icon); }
 inline void UnloadModule(HMODULE module) { FreeLibrary(module); }
 inline void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
@@ -57,6 +58,22 @@ void FreeTaskMemory(Block block) {
     on_first_use::CoTaskMemFree(block);
 }
 }  // namespace owners_detail
+
+// A handle of a kernel object (a mutex, a process, a thread) that is null
+// when there is none, as CreateMutex and OpenProcess give it.
+using UniqueKernelHandle = UniqueHandle<HANDLE, owners_detail::CloseKernelHandle>;
+
+// An open file. CreateFile tells a failure by INVALID_HANDLE_VALUE, not by
+// null: the owner takes that for no file, so it is never closed.
+class UniqueFile : public UniqueKernelHandle {
+public:
+    UniqueFile() = default;
+    explicit UniqueFile(HANDLE file) : UniqueKernelHandle(Valid(file)) {}
+    void Reset(HANDLE file = nullptr) { UniqueKernelHandle::Reset(Valid(file)); }
+
+private:
+    static HANDLE Valid(HANDLE file) { return file == INVALID_HANDLE_VALUE ? nullptr : file; }
+};
 
 using UniqueIcon = UniqueHandle<HICON, owners_detail::DestroyIconHandle>;
 using UniqueModule = UniqueHandle<HMODULE, owners_detail::UnloadModule>;

@@ -1,10 +1,14 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "common/path_utils.h"
 #include "common/settings_file.h"
+#include "common/win32/owners.h"
 #include "common/win32/platform_calls.h"
+#include "common/win32/settings_turn.h"
 
 namespace {
 // The profile functions return the default both for a missing key and for a
@@ -24,12 +28,11 @@ enum class FileState { Openable, Busy, Missing, Other };
 
 // Opened as the profile functions open it to read: sharing both reading and
 // writing, so that a program that merely has it open (the launcher reading)
-// does not count as holding it. The handle, when there is one, is the
-// caller's to close.
-FileState OpenToRead(const char* file, HANDLE& handle) {
-    handle = CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return FileState::Openable;
+// does not count as holding it.
+FileState OpenToRead(const char* file, UniqueFile& handle) {
+    handle.Reset(CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle) return FileState::Openable;
     DWORD error = GetLastError();
     if (OpenFailed(error)) return FileState::Busy;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileState::Missing;
@@ -37,10 +40,8 @@ FileState OpenToRead(const char* file, HANDLE& handle) {
 }
 
 FileState ProbeFile(const char* file) {
-    HANDLE handle;
-    FileState state = OpenToRead(file, handle);
-    if (state == FileState::Openable) CloseHandle(handle);
-    return state;
+    UniqueFile handle;
+    return OpenToRead(file, handle);
 }
 
 bool IsFallback(const char* out, DWORD length, const char* fallback) {
@@ -105,20 +106,40 @@ FileFacts LookAt(const char* file, bool first) {
     facts.exists = true;
     facts.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     if (!first || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return facts;
-    HANDLE h;
-    FileState state = OpenToRead(file, h);
-    if (state != FileState::Openable) {
-        facts.busy = state == FileState::Busy;
-        // Deleted between the two looks: the next look tells.
-        if (state == FileState::Missing) facts.exists = false;
-        return facts;
-    }
-    unsigned char mark[2] = {};
+    char bytes[kFirstLookBytes];
     DWORD got = 0;
-    if (ReadFile(h, mark, sizeof mark, &got, nullptr) && got == 2) {
-        facts.unicode = mark[0] == 0xFF && mark[1] == 0xFE;
+    {
+        UniqueFile h;
+        FileState state = OpenToRead(file, h);
+        if (state != FileState::Openable) {
+            facts.busy = state == FileState::Busy;
+            // Deleted between the two looks: the next look tells.
+            if (state == FileState::Missing) facts.exists = false;
+            return facts;
+        }
+        if (!ReadFile(h.Get(), bytes, sizeof bytes, &got, nullptr)) got = 0;
     }
-    CloseHandle(h);
+    TextForm form = FormOfFirstBytes(std::string_view(bytes, got));
+    facts.unicode =
+        form == TextForm::Utf16LE || form == TextForm::Utf16BE || form == TextForm::Utf8;
+    facts.notText = form == TextForm::NotText;
+    // Windows documents Unicode profile files, and keeps the UTF-16LE that
+    // it writes itself; big-endian UTF-16 after its mark FE FF is read as
+    // Unicode by Wine, but by Windows, as far as is known, as code page 932
+    // text full of NUL bytes, which its writer would garble. Read as
+    // Unicode, such a file lists its sections; read as code page 932 text,
+    // every line after the first begins with a NUL byte and none is found.
+    // A file of that form with no section at all cannot tell, and is not
+    // risked either.
+    if (form == TextForm::Utf16BE) {
+        auto profileRead =
+            PlatformCall(&PlatformCalls::getPrivateProfileString, GetPrivateProfileStringA);
+        char names[64];
+        if (profileRead(nullptr, nullptr, "", names, sizeof names, file) == 0) {
+            facts.unicode = false;
+            facts.notText = true;
+        }
+    }
     return facts;
 }
 
@@ -163,8 +184,93 @@ bool KeepsCp932(const char* section, const char* key, std::string_view asRead, c
     return std::string_view(narrow, static_cast<std::size_t>(bytes)) == asRead;
 }
 
-constexpr ProfileBackend kWin32Profile{Read, Write, PlatformPause, Probe, KeepsCp932};
+// The platform keeps a copy of the profile file it used last in memory;
+// WritePrivateProfileStringA with the file name and the other three
+// arguments null flushes that cache, as its documentation says, so the reads
+// of a turn parse the file as the last tool left it. (Wine reads the file
+// again whenever it is asked; the tests see the call, not its effect.)
+void DropCachedCopy(const char* file) {
+    PlatformCall(&PlatformCalls::writePrivateProfileString, WritePrivateProfileStringA)(
+        nullptr, nullptr, nullptr, file);
+}
+
+bool TakeTurn(const char* file, unsigned milliseconds, TurnLock& lock) {
+    lock = TurnLock();
+    UniqueKernelHandle mutex;
+    SettingsTurnName name;
+    if (NameSettingsTurn(file, name)) {
+        // Only the rights a turn needs: a mutex that a tool run as
+        // administrator made gives a tool of the same user no more than
+        // these, and asking for all of them would fail there.
+        mutex.Reset(CreateMutexExW(nullptr, name.data(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
+    }
+    // Without the mutex (none could be made or opened) the tool writes as it
+    // would without turns, rather than not at all.
+    if (mutex) {
+        DWORD waited = WaitForSingleObject(mutex.Get(), milliseconds);
+        if (waited == WAIT_TIMEOUT) return false;
+        // WAIT_ABANDONED: the last holder ended without giving its turn back
+        // (it was killed or crashed); the mutex is ours all the same, and
+        // what that tool may have left half written is the platform's.
+        if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) lock.handle = mutex.Release();
+    }
+    DropCachedCopy(file);
+    return true;
+}
+
+void EndTurn(TurnLock& lock) {
+    UniqueKernelHandle mutex(static_cast<HANDLE>(lock.handle));
+    lock = TurnLock();
+    if (mutex) ReleaseMutex(mutex.Get());
+}
+
+constexpr ProfileBackend kWin32Profile{Read,       Write,    PlatformPause, Probe,
+                                       KeepsCp932, TakeTurn, EndTurn};
+
+// FNV-1a over the UTF-16 units: short, and the same in every process.
+std::uint64_t HashUnits(const wchar_t* text, int length) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int i = 0; i < length; ++i) {
+        hash = (hash ^ static_cast<std::uint16_t>(text[i])) * 1099511628211ull;
+    }
+    return hash;
+}
 }  // namespace
+
+// One name per file, whatever the spelling of its path: a relative path or
+// forward slashes become the full path, a short (8.3) name the long one, and
+// case does not count, as it does not for the file system. The path itself
+// cannot be the name (a mutex name holds no backslash and at most MAX_PATH
+// characters), so the name holds a hash of it. Local\ is the namespace of
+// the user's session: every tool the launcher starts runs in it, and another
+// session (another user signed in) can then neither see the mutex nor hold
+// it to keep our tools waiting; a file shared between two sessions is
+// written by each without turns, like a file written by another program.
+bool NameSettingsTurn(const char* file, SettingsTurnName& name) {
+    wchar_t wide[512], full[1024], longer[1024], upper[1024];
+    if (MultiByteToWideChar(CP_ACP, 0, file, -1, wide, 512) <= 0) return false;
+    DWORD length = GetFullPathNameW(wide, 1024, full, nullptr);
+    if (length == 0 || length >= 1024) return false;
+    // A file not there yet (a first run) keeps the name it is given.
+    const wchar_t* path = full;
+    DWORD longLength = GetLongPathNameW(full, longer, 1024);
+    if (longLength > 0 && longLength < 1024) {
+        path = longer;
+        length = longLength;
+    }
+    int units = LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path, static_cast<int>(length),
+                             upper, 1024);
+    if (units <= 0) return false;
+    std::uint64_t hash = HashUnits(upper, units);
+    constexpr wchar_t kPrefix[] = L"Local\\SidebinSettingsTurn-";
+    std::size_t at = 0;
+    for (wchar_t c : std::wstring_view(kPrefix)) name[at++] = c;
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        name[at++] = L"0123456789abcdef"[(hash >> shift) & 0xF];
+    }
+    name[at] = L'\0';
+    return true;
+}
 
 const ProfileBackend& PlatformProfile() { return kWin32Profile; }
 

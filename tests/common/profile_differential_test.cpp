@@ -242,4 +242,15 @@ TEST(ProfileDifferential, UnicodeFilesReadLikeTheRealFunctions) {
     EXPECT_GT(CompareSequences(starts, 1, 24), 1500);
 }
 
+// Big-endian UTF-16 likewise, each in its own byte order.
+TEST(ProfileDifferential, BigEndianFilesReadLikeTheRealFunctions) {
+    std::vector<std::optional<std::string>> starts = {
+        std::string("\xFE\xFF"),
+        Utf16BeFile(
+            u"; 한😀\r\n\r\n[S]\r\n  k =  v1 \r\nno equals sign\r\n\r\n[A]\r\nj=\"한😀\"\r\n"),
+        Utf16BeFile(u"[S]\nk=lf\n\n[A]\nj=\"\"\"\n"),
+    };
+    EXPECT_GT(CompareSequences(starts, 1, 12), 750);
+}
+
 }  // namespace

@@ -432,6 +432,38 @@ TEST(ProfileUnicodeFile, OddLengthKeepsItsLastByteLast) {
     });
 }
 
+// Big-endian UTF-16 after its mark FE FF reads and writes as the
+// little-endian form does, in its own byte order (as Wine's functions do;
+// which forms Windows reads as Unicode, docs/windows.md).
+TEST(ProfileUnicodeFile, BigEndianReadsAndWritesInItsOwnOrder) {
+    CheckReads({
+        {"ASCII", Utf16BeFile(u"[S]\r\nk=v\r\n"), "S", "k", "d", "v"},
+        {"Japanese names and value", Utf16BeFile(u"[表示]\r\n項目=\"日本語\"\r\n"), "表示", "項目",
+         "d", "日本語"},
+        {"a character outside code page 932", Utf16BeFile(u"[S]\r\nk=a한b\r\n"), "S", "k", "d",
+         "a?b"},
+        {"a pair outside it", Utf16BeFile(u"[S]\r\nk=😀\r\n"), "S", "k", "d", "??"},
+        {"the mark alone is an empty file", "\xFE\xFF", "S", "k", "d", "d"},
+    });
+    const std::string file = Utf16BeFile(kUnicodeFile);
+    auto with = [](std::u16string_view from, std::u16string_view to) {
+        return Utf16BeFile(WithLine(from, to));
+    };
+    CheckUnicodeWrites({
+        {"ASCII value", file, "S", "k", "w", with(u"k=v", u"k=w")},
+        {"Japanese value", file, "s", "K", "\"日本語\"", with(u"k=v", u"k=\"日本語\"")},
+        {"new key", file, "S", "n", "1", with(u"x=\xD800!\r\n", u"x=\xD800!\r\nn=1\r\n")},
+        {"new section", file, "U", "z", "1", Utf16BeFile(kUnicodeFile + u"[U]\r\nz=1\r\n")},
+        {"key removed", file, "S", "k", std::nullopt, with(u"k=v\r\n", u"")},
+        {"the value as read: bytes unchanged", file, "T", "j", "??", file},
+        {"the mark alone", "\xFE\xFF", "S", "k", "v", Utf16BeFile(u"[S]\r\nk=v\r\n")},
+        {"odd length keeps its last byte last", Utf16BeFile(u"[S]\r\nk=v\r\n") + "A", "S", "k", "w",
+         Utf16BeFile(u"[S]\r\nk=w\r\n") + "A"},
+    });
+    EXPECT_EQ(Printable(ini::ProfileText(file)),
+              Printable("; ???\r\n[S]\r\nk=v\r\nx=?!\r\n\r\n[T]\r\nj=??\r\n"));
+}
+
 TEST(ProfileUnicodeFile, ProfileTextIsWhatTheReaderParses) {
     EXPECT_EQ(Printable(ini::ProfileText(Utf16File(kUnicodeFile))),
               Printable("; ???\r\n[S]\r\nk=v\r\nx=?!\r\n\r\n[T]\r\nj=??\r\n"));

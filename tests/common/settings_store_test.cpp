@@ -233,12 +233,15 @@ bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
+// No section header can form in it, and it holds no NUL byte: a file with
+// one in its first bytes is no text and is never written
+// (settings_forms_test.cpp).
 std::string Garbage() {
     std::mt19937 random(1234);
     std::string bytes;
     while (bytes.size() < 4096) {
         char c = static_cast<char>(random() & 0xFF);
-        if (c != ']') bytes += c;  // no section header can form in it
+        if (c != ']' && c != '\0') bytes += c;
     }
     return bytes;
 }
@@ -263,7 +266,10 @@ std::vector<BadFile> BadFiles() {
         {"UTF-8 byte order mark", "\xEF\xBB\xBF; saved as UTF-8\r\n[S]\r\nk=v\r\n", "v"},
         {"lead byte as a value's last byte", "[S]\r\nk=v\x81\r\nz=2\r\n", "v\x81", "\r\n", false,
          true},
-        {"NUL inside a value", "[S]\r\nk=v\0junk\r\nz=2\r\n"s, "v"},
+        // Past the bytes of the first look, which would take the file for
+        // no text at all.
+        {"NUL inside a value",
+         "; " + std::string(kFirstLookBytes, '-') + "\r\n[S]\r\nk=v\0junk\r\nz=2\r\n"s, "v"},
     };
 }
 

@@ -77,6 +77,10 @@ struct ToolRun {
     // or both, when it stays open after the first box and tries again on
     // closing (additem's earlier hand-off).
     enum class Box { None, AtStart, OnClose, AtStartAndOnClose } boxWhenUnwritable = Box::OnClose;
+    // The same for a file that is no text (NUL bytes in its first bytes, no
+    // byte order mark), which no program reads or writes: a program that
+    // shows what it reads says so at start and ends.
+    Box boxWhenNoText = Box::AtStart;
     // When set, the argument is filled with `fill` and ended with `tail` so
     // that the whole command line has this length.
     std::size_t lineLength = 0;
@@ -100,13 +104,15 @@ ToolRun Setupinfo(const std::string& argument = "1.00") {
             .argument = argument,
             .owned = {},
             .writes = false,
-            .boxWhenUnwritable = ToolRun::Box::None};
+            .boxWhenUnwritable = ToolRun::Box::None,
+            .boxWhenNoText = ToolRun::Box::None};
 }
 ToolRun Additem(const std::string& argument = "") {
     return {.exe = "additem.exe",
             .argument = argument,
             .owned = {{{"LAUNCHER", "TMPADDITEMNUM"}, Owned::RemovedOnOpen}},
-            .boxWhenUnwritable = ToolRun::Box::AtStartAndOnClose};
+            .boxWhenUnwritable = ToolRun::Box::AtStartAndOnClose,
+            .boxWhenNoText = ToolRun::Box::AtStartAndOnClose};
 }
 ToolRun Restart(const std::string& argument = "-standby") {
     // No Sidebin.exe in these installs: it starts nothing and says so.
@@ -116,6 +122,7 @@ ToolRun Restart(const std::string& argument = "-standby") {
             .gui = false,
             .writes = false,
             .boxWhenUnwritable = ToolRun::Box::None,
+            .boxWhenNoText = ToolRun::Box::None,
             .exitCode = static_cast<DWORD>(RestartExitCode(RestartOutcome::Missing))};
 }
 
@@ -123,7 +130,8 @@ std::vector<ToolRun> EveryProgram() {
     return {Itemprop(), Fileropt(), Setupinfo(), Additem(), Restart()};
 }
 
-enum class FileState { Plain, ReadOnly, HeldOpen, ReadOnlyIgnored };
+// NoText: bytes that are no text (see ToolRun::boxWhenNoText).
+enum class FileState { Plain, ReadOnly, HeldOpen, ReadOnlyIgnored, NoText };
 
 // One program in an install of its own, so that all of a case run side by side.
 struct Started {
@@ -158,6 +166,12 @@ std::string Garbage(std::size_t size, std::uint32_t seed) {
         c = (r & 3) == 0 ? kFavoured[(r >> 2) % (sizeof kFavoured - 1)]
                          : static_cast<char>(r >> 12);
     }
+    return bytes;
+}
+
+// The same bytes with no NUL among them: junk, but text to the platform.
+std::string WithoutNul(std::string bytes) {
+    for (char& c : bytes) c = c == '\0' ? '\x01' : c;
     return bytes;
 }
 
@@ -233,8 +247,9 @@ protected:
             SCOPED_TRACE(s.run.exe);
             // A write that cannot land is told, naming the file, never passed
             // over in silence.
-            ToolRun::Box box =
-                state == FileState::HeldOpen ? s.run.boxWhenUnwritable : ToolRun::Box::None;
+            ToolRun::Box box = state == FileState::HeldOpen ? s.run.boxWhenUnwritable
+                               : state == FileState::NoText ? s.run.boxWhenNoText
+                                                            : ToolRun::Box::None;
             auto answerBox = [&] {
                 std::string text = AnswerMessageBox(s.process->ProcessId());
                 EXPECT_NE(text.find(s.install->settingsPath), std::string::npos)
@@ -334,10 +349,17 @@ protected:
     int rounds_ = 0;
 };
 
-TEST_F(BadInputTest, FileOfBinaryGarbage) { RunAll(Garbage(64 * 1024, 1), EveryProgram()); }
+// NUL bytes from the start: no text, so nothing is read or written.
+TEST_F(BadInputTest, FileOfBinaryGarbage) {
+    RunAll(Garbage(64 * 1024, 1), EveryProgram(), FileState::NoText);
+}
 
 TEST_F(BadInputTest, GarbageInFrontOfTheSettings) {
-    RunAll(Garbage(16 * 1024, 2) + "\r\n" + kSettings, EveryProgram());
+    RunAll(WithoutNul(Garbage(16 * 1024, 2)) + "\r\n" + kSettings, EveryProgram());
+}
+
+TEST_F(BadInputTest, GarbageWithNulBytesInFrontOfTheSettings) {
+    RunAll(Garbage(16 * 1024, 2) + "\r\n" + kSettings, EveryProgram(), FileState::NoText);
 }
 
 TEST_F(BadInputTest, FileOfFiveMegabytes) {
