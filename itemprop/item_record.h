@@ -87,5 +87,9 @@ struct ItemSaveLoss {
 // an old or mangled copy over the stored value. Nothing is written when the
 // number no longer names the item read (StillTheItem). After a fault nothing
 // more is written.
+// With `retry`, the loss of an earlier closing, closing tries again what that
+// one could not store of the user's changes, and nothing else: what it did
+// store is not written twice, and with nothing lost the file is not touched.
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const LoadedItem& atStart,
-                             std::string_view nameField, std::string_view commandLineField);
+                             std::string_view nameField, std::string_view commandLineField,
+                             const ItemSaveLoss* retry = nullptr);

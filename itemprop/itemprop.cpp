@@ -105,6 +105,9 @@ struct ItempropState {
     // Another program gave the item's number to another item or to none: the
     // user has been told, and nothing more is written under the number.
     bool itemGone = false;
+    // What closing could not store, once it has run: a second run (the
+    // session ending while the first one's box is open) tries only that.
+    std::optional<ItemSaveLoss> unsaved;
 };
 ItempropState g_tool;
 
@@ -136,9 +139,10 @@ constexpr char kItemGone[] =
 
 // Every write under the item's number first checks that the number still
 // names the item shown; once it does not, the user is told once and the
-// window writes nothing more.
+// window writes nothing more. Nor does a handler whose box or chooser was
+// open when the tool closed (the session ended): closing has saved.
 bool ItemStillThere(const char* kept) {
-    if (g_tool.itemGone) return false;
+    if (g_tool.itemGone || ToolClosed()) return false;
     std::optional<bool> same = StillTheItem(g_tool.settings, g_tool.itemNumber, g_tool.atStart);
     if (!same) {
         ReportSettingsFault(MainWindow(), g_tool.settings, kept);
@@ -162,7 +166,8 @@ bool WriteItemValue(const char* section, const char* value, const char* kept) {
 
 void ChooseCustomIcon() {
     IconChoice choice = ChooseIconLocation(MainWindow(), g_tool.chooserIndex);
-    if (choice.path.Empty()) return;  // cancelled: screen and file stay as they were
+    // Cancelled (or the tool closed meanwhile): screen and file stay as they were.
+    if (choice.path.Empty() || ToolClosed()) return;
     if (NamesUnexpandedProgramFiles(choice.path)) ShowPlainBox(nullptr, kProgramFilesNotDone);
     ValueText path = ExpandWindowsFolder(choice.path);
     ValueText location;
@@ -273,8 +278,11 @@ void Close() {
     ReadControlText(IdNameField, name);
     ReadControlText(IdCommandLine, commandLine);
     if (!g_tool.itemGone) {
-        ItemSaveLoss loss =
-            SaveItemOnClose(g_tool.settings, g_tool.itemNumber, g_tool.atStart, name, commandLine);
+        const ItemSaveLoss* retry = g_tool.unsaved ? &*g_tool.unsaved : nullptr;
+        ItemSaveLoss loss = SaveItemOnClose(g_tool.settings, g_tool.itemNumber, g_tool.atStart,
+                                            name, commandLine, retry);
+        g_tool.unsaved = loss;
+        g_tool.itemGone = loss.itemChanged;
         ReportSettingsFault(MainWindow(), g_tool.settings, SaveLossText(loss));
         if (loss.itemChanged) ShowNotice(MainWindow(), kItemGone);
     }
