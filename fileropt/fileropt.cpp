@@ -152,6 +152,8 @@ void TellListEdit(ListEdit done) {
         ReportSettingsFault(MainWindow(), g_tool.settings,
                             "「開く...」の一覧は途中までしか変更されていない可能性があります。"
                             "一覧を読み込み直します。");
+        // The tool may have closed while the box was open (the session ended).
+        if (ToolClosed()) return;
         g_tool.list.Reload();
         ReportSettingsFault(MainWindow(), g_tool.settings,
                             "「開く...」の一覧を読み込めませんでした。"

@@ -197,14 +197,18 @@ ListEdit OpenWithList::RemoveSelected() {
             return i == s + 1 ? ListEdit::Failed : ListEdit::Unsettled;
         }
     }
-    if (!settings_.WriteValue(Key(entryCount_).c_str(), nullptr)) {
-        return s + 1 == entryCount_ ? ListEdit::Failed : ListEdit::Unsettled;
+    const std::int32_t oldLast = entryCount_;
+    if (!settings_.WriteValue(Key(oldLast).c_str(), nullptr)) {
+        return s + 1 == oldLast ? ListEdit::Failed : ListEdit::Unsettled;
     }
     view_.DeleteRow(s);
     --entryCount_;
-    // Another window may have appended after the old last key while this
-    // one was moving the entries down: that entry would now sit after a gap.
-    std::optional<StoredValue> after = settings_.ReadStored(Key(entryCount_ + 2).c_str());
+    // Another window's add that came while the entries were moving down went
+    // after the file's last key then: the old last key, now removed, so the
+    // entry stands after a gap and moves down to the list. (One that came
+    // after the removal took the key after the new end and is in the list,
+    // as an add elsewhere after any edit is; the next edit reads it.)
+    std::optional<StoredValue> after = settings_.ReadStored(Key(oldLast + 1).c_str());
     if (!after) return ListEdit::Unsettled;
     if (*after) return CloseGapAfter(entryCount_);
     return ListEdit::Done;

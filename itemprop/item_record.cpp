@@ -191,25 +191,29 @@ ItemWrite WriteIfStillTheItem(SettingsFile& settings, std::int32_t number,
 }
 
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const LoadedItem& atStart,
-                             std::string_view nameField, std::string_view commandLineField) {
+                             std::string_view nameField, std::string_view commandLineField,
+                             const ItemSaveLoss* retry) {
     SettingsFile::Turn turn(settings);
     ItemKey key = ItemKeyOf(number);
     ItemSaveLoss loss;
     bool nameChanged = nameField != atStart.displayName.View();
     bool lineChanged = commandLineField != atStart.commandLine.View();
+    bool name = !retry || retry->name;
+    bool line = !retry || retry->commandLine;
+    if (!name && !line) return loss;
     std::optional<bool> same = StillTheItem(settings, number, atStart);
     if (!same || !*same) {
-        loss.name = nameChanged;
-        loss.commandLine = lineChanged;
+        loss.name = name && nameChanged;
+        loss.commandLine = line && lineChanged;
         loss.itemChanged = same.has_value();
         return loss;
     }
-    if (MayStore(settings, section::ItemName, key, nameChanged, atStart.storedName,
-                 atStart.nameLoss)) {
+    if (name && MayStore(settings, section::ItemName, key, nameChanged, atStart.storedName,
+                         atStart.nameLoss)) {
         loss.name = !StoreName(settings, key, atStart.path, nameField) && nameChanged;
     }
-    if (MayStore(settings, section::ItemCommandLine, key, lineChanged, atStart.storedCommandLine,
-                 atStart.commandLineLoss)) {
+    if (line && MayStore(settings, section::ItemCommandLine, key, lineChanged,
+                         atStart.storedCommandLine, atStart.commandLineLoss)) {
         loss.commandLine = !StoreCommandLine(settings, key, commandLineField) && lineChanged;
     }
     return loss;

@@ -99,5 +99,9 @@ struct ItemSaveLoss {
 // number no longer names the item read (StillTheItem). The reads and the
 // writes take one turn at the file, so no other tool writes between them.
 // After a fault nothing more is written.
+// With `retry`, the loss of an earlier closing, closing tries again what that
+// one could not store of the user's changes, and nothing else: what it did
+// store is not written twice, and with nothing lost the file is not touched.
 ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const LoadedItem& atStart,
-                             std::string_view nameField, std::string_view commandLineField);
+                             std::string_view nameField, std::string_view commandLineField,
+                             const ItemSaveLoss* retry = nullptr);

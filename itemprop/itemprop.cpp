@@ -106,6 +106,9 @@ struct ItempropState {
     // Another program gave the item's number to another item or to none: the
     // user has been told, and nothing more is written under the number.
     bool itemGone = false;
+    // What closing could not store, once it has run: a second run (the
+    // session ending while the first one's box is open) tries only that.
+    std::optional<ItemSaveLoss> unsaved;
 };
 ItempropState g_tool;
 
@@ -138,10 +141,12 @@ constexpr char kItemGone[] =
 // The icon and the working folder are written the moment they are chosen;
 // the window shows only what the file took. Every write under the item's
 // number first checks that the number still names the item shown; once it
-// does not, the user is told once and the window writes nothing more. The
-// boxes come after the write's turn at the file.
+// does not, the user is told once and the window writes nothing more. Nor
+// does a handler whose box or chooser was open when the tool closed (the
+// session ended): closing has saved. The boxes come after the write's turn
+// at the file.
 bool WriteItemValue(const char* section, const char* value, const char* kept) {
-    if (g_tool.itemGone) return false;
+    if (g_tool.itemGone || ToolClosed()) return false;
     switch (
         WriteIfStillTheItem(g_tool.settings, g_tool.itemNumber, g_tool.atStart, section, value)) {
     case ItemWrite::Written:
@@ -159,7 +164,8 @@ bool WriteItemValue(const char* section, const char* value, const char* kept) {
 
 void ChooseCustomIcon() {
     IconChoice choice = ChooseIconLocation(MainWindow(), g_tool.chooserIndex);
-    if (choice.path.Empty()) return;  // cancelled: screen and file stay as they were
+    // Cancelled (or the tool closed meanwhile): screen and file stay as they were.
+    if (choice.path.Empty() || ToolClosed()) return;
     if (NamesUnexpandedProgramFiles(choice.path)) ShowPlainBox(nullptr, kProgramFilesNotDone);
     ValueText path = ExpandWindowsFolder(choice.path);
     ValueText location;
@@ -270,8 +276,11 @@ void Close() {
     ReadControlText(IdNameField, name);
     ReadControlText(IdCommandLine, commandLine);
     if (!g_tool.itemGone) {
-        ItemSaveLoss loss =
-            SaveItemOnClose(g_tool.settings, g_tool.itemNumber, g_tool.atStart, name, commandLine);
+        const ItemSaveLoss* retry = g_tool.unsaved ? &*g_tool.unsaved : nullptr;
+        ItemSaveLoss loss = SaveItemOnClose(g_tool.settings, g_tool.itemNumber, g_tool.atStart,
+                                            name, commandLine, retry);
+        g_tool.unsaved = loss;
+        g_tool.itemGone = loss.itemChanged;
         ReportSettingsFault(MainWindow(), g_tool.settings, SaveLossText(loss));
         if (loss.itemChanged) ShowNotice(MainWindow(), kItemGone);
     }

@@ -24,8 +24,11 @@ void ShowCaptionedBox(HWND owner, const char* text, UINT icon) {
 bool ReportSettingsFault(HWND owner, SettingsFile& settings, const char* outcome) {
     if (!settings.Faulted()) return false;
     FaultMessage text = SettingsFaultMessage(settings.Fault(), settings.FilePath(), outcome);
-    ShowCaptionedBox(owner, text.c_str(), MB_ICONWARNING);
+    // Cleared before the box waits for the user: a close that runs while it
+    // is open (the session ending) tries the file again rather than skip
+    // every write for a fault already told.
     settings.ClearFault();
+    ShowCaptionedBox(owner, text.c_str(), MB_ICONWARNING);
     return true;
 }
 

@@ -11,9 +11,10 @@
 class SettingsFile;
 
 // When Sidebin.ini failed the tool (the store recorded a fault), tells the
-// user once, naming the file and `outcome` (what the tool did about it);
-// then clears the fault so the next step may try the file again. False when
-// there was no fault.
+// user once, naming the file and `outcome` (what the tool did about it). The
+// fault is cleared as the box opens, so the next step may try the file
+// again, and so may a close while the box is open. False when there was no
+// fault.
 bool ReportSettingsFault(HWND owner, SettingsFile& settings, const char* outcome);
 
 // A chosen path that is not stored (chosen_path.h): what it is, why, and

@@ -5,6 +5,7 @@
 
 #include "common/win32/owners.h"
 #include "common/win32/platform_calls.h"
+#include "common/shell/tool_window.h"
 
 void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
     PathText path;
@@ -28,7 +29,9 @@ void BrowseForFolder(HWND owner, const FolderPickerSteps& steps) {
         UniqueItemList chosen(browse(&info));
         if (steps.disableOwner) EnableWindow(owner, TRUE);
 
-        if (chosen) {
+        // The tool may have closed while the picker was open (the session
+        // ended): an answer then is taken for none.
+        if (chosen && !ToolClosed()) {
             on_first_use::SHGetPathFromIDListA(chosen.Get(), path.Buffer());
             path.Sync();
             if (steps.onOk) steps.onOk(path);
@@ -55,6 +58,11 @@ bool ChooseFile(HWND owner, const FileDialogRequest& request, PathText& file) {
     BOOL chosen = open(&record);
     EnableWindow(owner, TRUE);
     file.Sync();
-    if (!chosen) file.Clear();
-    return chosen != FALSE;
+    // The tool may have closed while the dialog was open (the session ended):
+    // an answer then is taken for none.
+    if (!chosen || ToolClosed()) {
+        file.Clear();
+        return false;
+    }
+    return true;
 }

@@ -9,8 +9,11 @@ struct ShellState {
     HWND main = nullptr;
     UniqueGdiObject font;
     UniqueGdiObject brush;
-    bool closed = false;
-    bool gaveUp = false;  // the load routine could not go on
+    bool loading = false;      // the load routine is running (a box of it may be open)
+    bool closed = false;       // the close routine has begun
+    bool closing = false;      // the close routine is running (a box of it may be open)
+    bool closedAgain = false;  // ... and has run a second time at session end
+    bool gaveUp = false;       // the load routine could not go on, or the session ended in it
     bool sessionEnded = false;
 };
 ShellState g_shell;
@@ -41,26 +44,55 @@ void RouteCommand(WPARAM wParam) {
 
 // Once WM_ENDSESSION has returned, Windows may end the process at any
 // moment without WM_DESTROY, so the close routine runs here, before the
-// return. The window is left as it is: the quit message ends the loop if the
-// process lives that long.
+// return, even while a box or a picker of the tool waits for an answer that
+// will not come: the message reaches the window through that box's loop. The
+// quit message then ends the box or picker, and the handler that opened it
+// returns without writing (ToolClosed). The window is left as it is: the
+// quit message ends the loop if the process lives that long.
 void EndSession(bool ending) {
     if (!ending) return;  // another program cancelled the end
     g_shell.sessionEnded = true;
+    if (g_shell.loading) {
+        // A box of the load routine is open: nothing has been shown to edit,
+        // and what the close routine saves from is not all read. The tool
+        // ends without it (WM_CREATE, once the box is gone).
+        PostQuitMessage(0);
+        return;
+    }
+    if (g_shell.closing) {
+        // The close routine waits in its own box, about a save the file did
+        // not take: the file may be free by now, so it runs once more, and
+        // tries only what its first run could not store.
+        if (!g_shell.closedAgain) {
+            g_shell.closedAgain = true;
+            g_shell.spec->close();
+        }
+        PostQuitMessage(0);
+        return;
+    }
     CloseTool();
+}
+
+// The controls, then the load routine. -1 makes CreateWindowExA destroy the
+// window, which ends the tool through WM_DESTROY: when the load gave up, and
+// when the session ended during it.
+LRESULT Create(HWND window) {
+    g_shell.main = window;
+    for (const ControlSpec& row : g_shell.spec->layout) CreateControl(row);
+    g_shell.loading = true;
+    bool goesOn = g_shell.spec->load();
+    g_shell.loading = false;
+    if (!goesOn || g_shell.sessionEnded) {
+        g_shell.gaveUp = true;
+        return -1;
+    }
+    return 0;
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        g_shell.main = window;
-        for (const ControlSpec& row : g_shell.spec->layout) CreateControl(row);
-        if (!g_shell.spec->load()) {
-            // -1 makes CreateWindowExA destroy the window, which ends the
-            // tool through WM_DESTROY.
-            g_shell.gaveUp = true;
-            return -1;
-        }
-        return 0;
+        return Create(window);
     case WM_COMMAND:
         RouteCommand(wParam);
         return 0;
@@ -146,7 +178,9 @@ void RunTool(const ToolWindowSpec& spec) {
 void CloseTool() {
     if (g_shell.closed) return;
     g_shell.closed = true;
+    g_shell.closing = true;
     if (!g_shell.gaveUp) g_shell.spec->close();
+    g_shell.closing = false;
     g_shell.font.Reset();
     g_shell.brush.Reset();
     PostQuitMessage(0);

@@ -37,8 +37,15 @@ struct ToolWindowSpec {
     // why); the window is destroyed before it is shown and the tool ends
     // without its close routine, so nothing is saved. A load that gives up
     // does so before it acquires anything the close routine releases.
+    // A session that ends while a box of the load routine is open ends the
+    // tool this way too, once the box is gone.
     bool (*load)();
-    void (*close)();  // the tool's own closing steps (saving, icons)
+    // The tool's own closing steps (saving, icons). Every write comes before
+    // the first box: when the session ends while that box is open, the
+    // close routine runs a second time inside WM_ENDSESSION (the file may
+    // be free by then), and that run writes only what the first could not
+    // store, so no value is written twice.
+    void (*close)();
     // Files dropped on the main window (fileropt's drops): the handle is the
     // tool's to release.
     void (*dropFiles)(HDROP drop) = nullptr;
@@ -62,13 +69,16 @@ void RunMessageLoop();
 // The close routine: the tool's closing steps, then the UI font and the
 // background brush are deleted and the quit message posted. It runs once per
 // run whichever way the tool ends (an ending button, WM_DESTROY after the
-// window was closed, or WM_ENDSESSION when the user's session ends); a second
-// call does nothing.
+// window was closed, or WM_ENDSESSION when the user's session ends, also
+// while a box or a picker of the tool is open); a second call does nothing.
 void CloseTool();
 
 HWND MainWindow();
 HWND Control(WORD id);
 HFONT UiFont();
+// The close routine has begun. A handler whose box or picker was open when
+// the tool closed (the session ended meanwhile) resumes once it is gone: it
+// checks this and writes nothing more.
 bool ToolClosed();
 // The session is ending (WM_ENDSESSION came): nobody is left to answer a
 // message box, so none is shown.

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/settings_file.h"
 #include "common/shell/message_box.h"
+#include "common/shell/pickers.h"
 #include "tests/support/win_support.h"
 
 namespace {
@@ -175,6 +177,170 @@ TEST_F(ToolWindowTest, NoBoxAfterSessionEnd) {
     ShowNotice(MainWindow(), "after");
     ShowPlainBox(nullptr, "after");
     EXPECT_EQ(g_boxCount, 1);
+}
+
+// ---- a box or a picker open as the session ends ----
+// The user signs out without answering: WM_ENDSESSION reaches the window
+// through the box's own loop, inside the call that showed it, and the quit
+// message the close posts then ends the box (which answers 0).
+
+enum class BoxIn { Nothing, Load, Handler, Close };
+BoxIn g_boxIn = BoxIn::Nothing;
+
+void SessionEndsNow() { SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, 0); }
+
+int WINAPI BoxWhileTheSessionEnds(HWND, LPCSTR text, LPCSTR, UINT) {
+    g_events.push_back(std::string("box: ") + text);
+    SessionEndsNow();
+    return 0;
+}
+
+bool LoadWithBox() {
+    g_events.push_back("load");
+    if (g_boxIn == BoxIn::Load) ShowNotice(MainWindow(), "load");
+    return true;
+}
+void CloseWithBox() {
+    g_events.push_back("close");
+    if (g_boxIn == BoxIn::Close) ShowNotice(MainWindow(), "close");
+}
+void HandlerWithBox() {
+    ShowNotice(MainWindow(), "handler");
+    g_events.push_back(ToolClosed() ? "handler resumed, closed" : "handler resumed, open");
+}
+
+constexpr CommandRoute kBoxCommands[] = {
+    {IdField, BN_CLICKED, HandlerWithBox},
+    {IdOk, BN_CLICKED, CloseTool},
+};
+
+constexpr ToolWindowSpec kBoxSpec{
+    .caption = "プロパティ",
+    .exStyle = 0,
+    .style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+    .width = 360,
+    .height = 410,
+    .layout = kLayout,
+    .commands = kBoxCommands,
+    .load = LoadWithBox,
+    .close = CloseWithBox,
+};
+
+class SessionEndWithBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_events.clear();
+        calls_->messageBox = BoxWhileTheSessionEnds;
+    }
+    void TearDown() override {
+        EndToolWindow();
+        g_boxIn = BoxIn::Nothing;
+    }
+    ScopedPlatformCalls calls_;
+};
+
+// The close runs inside the handler's box; the handler resumes once the box
+// is gone and finds the tool closed, so it writes nothing more.
+TEST_F(SessionEndWithBoxTest, AHandlersBoxWaitingDoesNotKeepTheCloseFromRunning) {
+    g_boxIn = BoxIn::Handler;
+    StartToolWindow(kBoxSpec);
+    Click(IdField);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"load", "box: handler", "close",
+                                                  "handler resumed, closed"}));
+    EXPECT_TRUE(QuitPosted());
+    Click(IdOk);
+    EXPECT_EQ(g_events.back(), "handler resumed, closed") << "closed twice";
+}
+
+// Closing's own box tells of a save the file did not take: the session end
+// runs the close routine once more (the file may be free now), and only once.
+TEST_F(SessionEndWithBoxTest, ClosingsOwnBoxWaitingRunsTheCloseOnceMore) {
+    g_boxIn = BoxIn::Close;
+    StartToolWindow(kBoxSpec);
+    Click(IdOk);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"load", "close", "box: close", "close"}));
+    EXPECT_TRUE(QuitPosted());
+    SessionEndsNow();
+    SendMessageA(MainWindow(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_events.size(), 4u) << "closed a third time";
+}
+
+// A box of the load routine: nothing has been shown to edit and the state
+// the close routine saves from is not all read, so the tool ends without it.
+TEST_F(SessionEndWithBoxTest, ABoxOfTheLoadEndsTheToolWithoutItsClose) {
+    g_boxIn = BoxIn::Load;
+    EXPECT_EQ(StartToolWindow(kBoxSpec), nullptr);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"load", "box: load"}));
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(QuitPosted());
+}
+
+// A picker whose answer comes only after the session ended closed the tool
+// gives none: the handler would write it after closing.
+PIDLIST_ABSOLUTE WINAPI FolderChosenAsTheSessionEnds(LPBROWSEINFOA) {
+    SessionEndsNow();
+    // The desktop: an empty item list, freed by the picker's caller.
+    auto* desktop = static_cast<PIDLIST_ABSOLUTE>(CoTaskMemAlloc(sizeof(USHORT)));
+    desktop->mkid.cb = 0;
+    return desktop;
+}
+BOOL WINAPI FileChosenAsTheSessionEnds(LPOPENFILENAMEA request) {
+    SessionEndsNow();
+    lstrcpynA(request->lpstrFile, "C:\\Tools\\viewer.exe", static_cast<int>(request->nMaxFile));
+    return TRUE;
+}
+int g_folderAnswers = 0;
+void CountFolderAnswer(PathText&) { ++g_folderAnswers; }
+
+TEST_F(SessionEndWithBoxTest, APickersAnswerAfterTheCloseIsTakenForNone) {
+    StartToolWindow(kBoxSpec);
+    calls_->getOpenFileName = FileChosenAsTheSessionEnds;
+    PathText file;
+    constexpr FileDialogRequest kRequest{
+        .filter = "*.exe\0*.exe\0", .title = "t", .defaultExtension = "exe"};
+    EXPECT_FALSE(ChooseFile(MainWindow(), kRequest, file));
+    EXPECT_TRUE(file.Empty());
+    EXPECT_TRUE(ToolClosed());
+    EndToolWindow();
+
+    StartToolWindow(kBoxSpec);
+    calls_->browseForFolder = FolderChosenAsTheSessionEnds;
+    g_folderAnswers = 0;
+    const FolderPickerSteps steps{
+        .title = "t", .disableOwner = true, .onOk = CountFolderAnswer, .afterRelease = nullptr};
+    BrowseForFolder(MainWindow(), steps);
+    EXPECT_EQ(g_folderAnswers, 0);
+    EXPECT_TRUE(ToolClosed());
+}
+
+// The fault a box tells of is cleared as the box opens: a close that runs
+// while it waits (the session ending) tries the file rather than skip it.
+ProfileRead NoRead(const char*, const char*, const char* fallback, char* out, unsigned size,
+                   const char*) {
+    lstrcpynA(out, fallback, static_cast<int>(size));
+    return {static_cast<unsigned>(lstrlenA(out)), false};
+}
+bool FailedWrite(const char*, const char*, const char*, const char*) { return false; }
+constexpr ProfileBackend kWritesFail{NoRead, FailedWrite};
+SettingsFile* g_reported = nullptr;
+bool g_faultedDuringBox = true;
+int WINAPI BoxLookingAtTheStore(HWND, LPCSTR, LPCSTR, UINT) {
+    g_faultedDuringBox = g_reported->Faulted();
+    return IDOK;
+}
+
+TEST(ReportSettingsFault, ClearsTheFaultBeforeTheBoxWaits) {
+    SettingsFile settings(kWritesFail);
+    settings.UseFile("C:\\nowhere\\Sidebin.ini");
+    settings.SetSection("Filer");
+    EXPECT_FALSE(settings.WriteValue("RootFolder", "C:\\"));
+    ASSERT_TRUE(settings.Faulted());
+    ScopedPlatformCalls calls;
+    calls->messageBox = BoxLookingAtTheStore;
+    g_reported = &settings;
+    EXPECT_TRUE(ReportSettingsFault(nullptr, settings, "kept"));
+    EXPECT_FALSE(g_faultedDuringBox);
+    EXPECT_FALSE(settings.Faulted());
 }
 
 // A tool that could not read what it shows gives up in its load routine:

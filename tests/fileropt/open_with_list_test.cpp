@@ -879,6 +879,86 @@ TEST_F(InterleavedTest, ADeleteMovesAnEntryAppendedMeanwhileDownToTheList) {
     EXPECT_EQ(view.rows, FileList()) << "the entry it moved is shown";
 }
 
+// Another window's add lands while a delete runs, at any point between the
+// delete's writes, however many it makes: the other window's rows are the
+// list from before the delete, so its entry goes after the file's last key
+// at that moment, the key after the delete's old end until the delete has
+// removed that end. The list afterwards holds every entry but the deleted
+// one, the new one last, and no gap. The deleting window shows the file's
+// list; only an add after the delete's last write may be missing from its
+// rows, as an add another window makes after any edit is, and its next
+// edit goes on from the file's list.
+int g_writesMade = 0;
+int g_addLandsAfter = -1;  // this many writes of the delete made; -1: no add
+std::function<void()> g_add;
+void AddMeanwhile() {
+    if (g_add) std::exchange(g_add, nullptr)();
+}
+bool WriteCountedWithAnAdd(const char* section, const char* key, const char* value,
+                           const char* file) {
+    if (g_writesMade == 0 && g_addLandsAfter == 0) AddMeanwhile();
+    bool written = PlatformProfile().write(section, key, value, file);
+    if (++g_writesMade == g_addLandsAfter) AddMeanwhile();
+    return written;
+}
+constexpr ProfileBackend kAddMeanwhile{PassRead, WriteCountedWithAnAdd};
+
+TEST_F(InterleavedTest, AnAddThatLandsDuringADeleteStaysInTheList) {
+    const std::vector<std::string> entries = {"C:\\a.exe", "C:\\b.exe", "C:\\c.exe", "C:\\d.exe",
+                                              "C:\\e.exe"};
+    for (int selected : {0, 2, 4}) {
+        // The writes a delete of this entry makes when nothing comes between.
+        WriteFile(Entries(entries));
+        {
+            SettingsFile settings(kAddMeanwhile);
+            settings.UseFile(path_);
+            RecordingView view;
+            OpenWithList list(settings, view);
+            list.LoadList();
+            view.selected = selected;
+            g_writesMade = 0;
+            g_addLandsAfter = -1;
+            ASSERT_EQ(list.RemoveSelected(), ListEdit::Done);
+        }
+        const int writes = g_writesMade;
+        ASSERT_GE(writes, 1);
+        std::vector<std::string> expected = QuotedAll(entries);
+        expected.erase(expected.begin() + selected);
+        expected.push_back(Quoted("C:\\new.exe"));
+        for (int after = 0; after <= writes; ++after) {
+            SCOPED_TRACE("delete of row " + std::to_string(selected) + ", the add after " +
+                         std::to_string(after) + " of " + std::to_string(writes) + " writes");
+            WriteFile(Entries(entries));
+            Editor other(path_);  // its rows: the list before the delete
+            SettingsFile settings(kAddMeanwhile);
+            settings.UseFile(path_);
+            RecordingView view;
+            OpenWithList list(settings, view);
+            list.LoadList();
+            view.selected = selected;
+            ListEdit added = ListEdit::Failed;
+            g_add = [&] { added = other.list.AddChosen(true, "C:\\new.exe"); };
+            g_writesMade = 0;
+            g_addLandsAfter = after;
+            EXPECT_EQ(list.RemoveSelected(), ListEdit::Done);
+            g_addLandsAfter = -1;
+            EXPECT_EQ(g_add, nullptr) << "the add never came";
+            EXPECT_EQ(added, ListEdit::Done);
+            EXPECT_EQ(FileList(), expected);
+            const std::vector<std::string> beforeTheAdd(expected.begin(), expected.end() - 1);
+            if (after < writes || view.rows != beforeTheAdd) {
+                EXPECT_EQ(view.rows, expected) << "the deleting window's rows";
+            }
+            EXPECT_EQ(list.EntryCount(), static_cast<int>(view.rows.size()));
+            EXPECT_EQ(list.AddChosen(true, "C:\\late.exe"), ListEdit::Done);
+            std::vector<std::string> later = expected;
+            later.push_back(Quoted("C:\\late.exe"));
+            EXPECT_EQ(FileList(), later);
+            EXPECT_EQ(view.rows, later);
+        }
+    }
+}
+
 // Another program removes the last entry between the add's look and its
 // write: the new entry would stand after a gap, out of the launcher's reach.
 TEST_F(InterleavedTest, AnAddBehindAGapMadeMeanwhileMovesDownToTheList) {

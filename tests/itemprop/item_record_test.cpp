@@ -38,9 +38,11 @@ ProfileRead MemoryRead(const char* section, const char* key, const char* fallbac
 }
 
 int g_failWritesAfter = -1;  // writes that land before every later one fails; -1: none fails
+int g_writesLanded = 0;
 
 bool MemoryWrite(const char* section, const char* key, const char* value, const char*) {
     if (g_failWritesAfter == 0) return false;
+    ++g_writesLanded;
     if (g_failWritesAfter > 0) --g_failWritesAfter;
     if (value) g_profile[Folded(section, key)] = value;
     else g_profile.erase(Folded(section, key));
@@ -412,6 +414,49 @@ TEST_F(ItemRecordTest, ClosingReportsWhatTheUserChangedAndCouldNotSave) {
         EXPECT_EQ(loss.name, c.nameLost);
         EXPECT_EQ(loss.commandLine, c.commandLineLost);
         EXPECT_EQ(settings.Fault(), SettingsFault::Write);
+    }
+}
+
+// Closing runs a second time when the session ends while the first one's
+// box is open: it tries what the first could not store of the user's
+// changes, and nothing that the first did store, which another program may
+// have changed since.
+TEST_F(ItemRecordTest, ASecondClosingTriesOnlyWhatTheFirstCouldNotStore) {
+    struct RetryCase {
+        int writesThatLand;  // in the first closing
+        const char* nameField;
+        const char* commandLineField;
+        int writesOfTheSecond;
+    } const cases[] = {
+        {0, "New", "-n", 2},   {1, "New", "-n", 1},
+        {0, nullptr, "-n", 1}, {0, nullptr, nullptr, 0},  // nothing of the user's was lost
+        {2, "New", "-n", 0},                              // the first stored everything
+    };
+    for (const RetryCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.writesThatLand) + " " + (c.nameField ? c.nameField : "-") +
+                     " " + (c.commandLineField ? c.commandLineField : "-"));
+        g_profile.clear();
+        settings.ClearFault();
+        Store("ItemPath", "5", "\"C:\\a.exe\"");
+        Store("ItemName", "5", "\"Editor\"");
+        LoadedItem atStart = LoadItem(settings, 5);
+        std::string_view name = c.nameField ? c.nameField : atStart.displayName.View();
+        std::string_view line =
+            c.commandLineField ? c.commandLineField : atStart.commandLine.View();
+        g_failWritesAfter = c.writesThatLand;
+        ItemSaveLoss first = SaveItemOnClose(settings, 5, atStart, name, line);
+        g_failWritesAfter = -1;
+        settings.ClearFault();  // told by the first closing's box
+        // Another program, meanwhile, over what the first closing stored.
+        if (!first.name) Store("ItemName", "5", "\"Other\"");
+        if (!first.commandLine) Store("ItemCommandLine", "5", "\"/other\"");
+        g_writesLanded = 0;
+        ItemSaveLoss second = SaveItemOnClose(settings, 5, atStart, name, line, &first);
+        EXPECT_EQ(g_writesLanded, c.writesOfTheSecond);
+        EXPECT_FALSE(second.name || second.commandLine || second.itemChanged);
+        EXPECT_FALSE(settings.Faulted());
+        EXPECT_EQ(Stored("ItemName", "5"), first.name ? "\"New\"" : "\"Other\"");
+        EXPECT_EQ(Stored("ItemCommandLine", "5"), first.commandLine ? "\"-n\"" : "\"/other\"");
     }
 }
 

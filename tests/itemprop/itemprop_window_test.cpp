@@ -555,6 +555,31 @@ TEST_F(ItempropIconTest, ChosenPathsWithPlaceholders) {
     }
 }
 
+// The session ends while the notice about the chosen "%ProgramFiles%" path
+// waits: closing saves the name typed, and the choice the handler would go
+// on to store after the close is not written.
+int WINAPI NoticeWhileTheSessionEnds(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    RecordBox(owner, text, caption, type);
+    SendMessageA(MainWindow(), WM_ENDSESSION, TRUE, static_cast<LPARAM>(ENDSESSION_LOGOFF));
+    return 0;  // the box ends on the quit message
+}
+
+TEST_F(ItempropIconTest, SessionEndWhileTheNoticeWaitsSavesTheNameAndNoIcon) {
+    WriteItemWithIcon(star + ",0");
+    Start();
+    SetWindowTextA(Control(IdNameField), "新しい名前");
+    platform_->messageBox = NoticeWhileTheSessionEnds;
+    ScriptChooser(TRUE, Wide(R"(%ProgramFiles%\Tool\tool.exe)"), 1);
+    Click(IdIconChoose);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, "みかんせい");
+    EXPECT_TRUE(ToolClosed());
+    EXPECT_TRUE(QuitPosted());
+    EXPECT_EQ(Value("ItemName", "7"), "新しい名前");
+    EXPECT_EQ(Value("ItemIcon", "7"), star + ",0") << "written after the close";
+    EXPECT_EQ(ShownIcon(IdCustomIcon), nullptr) << "an icon shown after the close";
+}
+
 TEST_F(ItempropIconTest, NothingChosenChangesNothing) {
     std::vector<NoChoiceCase> cases = NoChoiceCases(star);
     // 255 are 510 bytes: the path fits, but with ",9" the location is one
