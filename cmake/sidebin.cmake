@@ -1,5 +1,6 @@
 # Build rules shared by every folder: warnings, the code page of the texts,
 # the size-conscious options of the programs, and the test registration.
+# Included from the top CMakeLists.txt before any target is made.
 
 option(SIDEBIN_WERROR "Treat warnings as errors" OFF)
 option(SIDEBIN_SANITIZE "Native build: AddressSanitizer and UBSan" ON)
@@ -10,9 +11,12 @@ set(SIDEBIN_DIST ${CMAKE_SOURCE_DIR}/dist CACHE PATH "Where the programs are lef
 # The one version of the tools, in the VERSION file at the top (three numbers,
 # major.minor.patch): the programs' version resources and the package name
 # (scripts/package) both take it from there.
+# (Found beside this file, so that a small project of the build rules' own
+# tests, tests/buildrules, includes it too.)
+set(SIDEBIN_VERSION_FILE ${CMAKE_CURRENT_LIST_DIR}/../VERSION)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/VERSION)
-file(READ ${CMAKE_SOURCE_DIR}/VERSION SIDEBIN_VERSION)
+    ${SIDEBIN_VERSION_FILE})
+file(READ ${SIDEBIN_VERSION_FILE} SIDEBIN_VERSION)
 string(STRIP "${SIDEBIN_VERSION}" SIDEBIN_VERSION)
 if(NOT SIDEBIN_VERSION MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
     message(FATAL_ERROR "VERSION must hold major.minor.patch, not '${SIDEBIN_VERSION}'")
@@ -98,13 +102,101 @@ function(sidebin_program name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SIDEBIN_DIST}/tools)
 endfunction()
 
-# Tests that run Windows programs (the Windows build) join the Wine session
-# the fixture wine_session starts (tests/CMakeLists.txt).
-function(sidebin_in_wine_session)
-    if(WIN32)
-        set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine_session)
+# Where the tests run. A Windows build made on a Unix host runs its programs
+# under Wine: each test program through cmake/wine-run, in a prefix of the
+# build's own, all of them in one Wine session (tests/CMakeLists.txt). On
+# Windows itself the programs run as they are: no emulator, no session.
+if(WIN32 AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
+    set(SIDEBIN_UNDER_WINE TRUE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${CMAKE_CURRENT_LIST_DIR}/wine-run --prefix ${CMAKE_BINARY_DIR}/wineprefix)
+else()
+    set(SIDEBIN_UNDER_WINE FALSE)
+endif()
+# A test that is a Unix program (a shell script driving Wine, zip or the
+# scripts) can run on a Unix host, and in the Windows build only where Wine
+# runs the programs.
+if(CMAKE_HOST_UNIX AND (NOT WIN32 OR SIDEBIN_UNDER_WINE))
+    set(SIDEBIN_UNIX_TESTS TRUE)
+else()
+    set(SIDEBIN_UNIX_TESTS FALSE)
+endif()
+
+# sidebin_add_test(NAME name COMMAND program [args...] [UNIX_ONLY] [WINE_SESSION]
+#                  [ENVIRONMENT var=value...] [PROPERTIES property value...])
+#
+# Every test is registered here, so that plain ctest on a Windows host runs
+# every test that exists there and nothing that cannot start. COMMAND's
+# program is a program this build makes (add_executable; under Wine it runs
+# through the emulator) or CMake itself (cmake -P, on any host). Any other
+# command, a shell script above all, fails the configure unless the test is
+# marked UNIX_ONLY; such a test exists only where SIDEBIN_UNIX_TESTS holds.
+# WINE_SESSION: the test runs Windows programs, and under Wine it joins the
+# session the fixture wine_session keeps up (elsewhere the mark does nothing).
+# ENVIRONMENT and PROPERTIES are set on the test as they are given.
+# A test registered with add_test alone fails the configure too (checked at
+# the end of the top folder, below).
+function(sidebin_add_test)
+    cmake_parse_arguments(PARSE_ARGV 0 A "UNIX_ONLY;WINE_SESSION" "NAME"
+        "COMMAND;ENVIRONMENT;PROPERTIES")
+    if(NOT A_NAME OR NOT A_COMMAND OR A_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "sidebin_add_test ${A_NAME}: needs NAME and COMMAND; "
+            "not understood: ${A_UNPARSED_ARGUMENTS}")
+    endif()
+    list(GET A_COMMAND 0 program)
+    set(refusal)
+    if(TARGET "${program}")
+        get_target_property(type "${program}" TYPE)
+        get_target_property(imported "${program}" IMPORTED)
+        if(NOT type STREQUAL "EXECUTABLE" OR imported)
+            set(refusal "the target ${program} is not a program this build makes")
+        endif()
+    elseif(NOT "${program}" STREQUAL "${CMAKE_COMMAND}")
+        set(refusal "${program} is neither a program this build makes nor CMake")
+    endif()
+    if(refusal AND NOT A_UNIX_ONLY)
+        message(FATAL_ERROR "test ${A_NAME}: ${refusal}, so it cannot start on a Windows "
+            "host. Make it such a program, or mark the test UNIX_ONLY (it then exists "
+            "only on a Unix host, and in the Windows build only under Wine).")
+    endif()
+    # Known as registered here even where it is left out, so that the
+    # check of bare add_test calls knows every name.
+    set_property(GLOBAL APPEND PROPERTY SIDEBIN_REGISTERED_TESTS ${A_NAME})
+    if(A_UNIX_ONLY AND NOT SIDEBIN_UNIX_TESTS)
+        return()
+    endif()
+    add_test(NAME ${A_NAME} COMMAND ${A_COMMAND})
+    if(A_ENVIRONMENT)
+        set_tests_properties(${A_NAME} PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+    endif()
+    if(A_PROPERTIES)
+        set_tests_properties(${A_NAME} PROPERTIES ${A_PROPERTIES})
+    endif()
+    if(A_WINE_SESSION AND SIDEBIN_UNDER_WINE)
+        set_tests_properties(${A_NAME} PROPERTIES FIXTURES_REQUIRED wine_session)
     endif()
 endfunction()
+
+# At the end of the top folder: every test of every folder came through
+# sidebin_add_test, so none escaped its check.
+function(_sidebin_check_tests_registered)
+    get_property(registered GLOBAL PROPERTY SIDEBIN_REGISTERED_TESTS)
+    set(folders ${CMAKE_SOURCE_DIR})
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(tests DIRECTORY ${folder} PROPERTY TESTS)
+        foreach(test IN LISTS tests)
+            if(NOT test IN_LIST registered)
+                message(FATAL_ERROR "test ${test} (${folder}) was registered with add_test: "
+                    "register it with sidebin_add_test (cmake/sidebin.cmake), which keeps "
+                    "a test that cannot start on Windows out of the Windows suite.")
+            endif()
+        endforeach()
+        get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${below})
+    endwhile()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _sidebin_check_tests_registered)
 
 # sidebin_test_paths(OUT NAME=folder ...): the environment entries
 # SIDEBIN_PATH_NAME=folder of a test (see sidebin_test's PATHS).
@@ -154,17 +246,15 @@ function(sidebin_test name)
         sidebin_test_paths(paths DIST=${SIDEBIN_DIST} ${A_PATHS})
     endif()
     if(NOT A_SHARDS)
-        add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${paths}")
-        sidebin_in_wine_session(${name})
+        sidebin_add_test(NAME ${name} WINE_SESSION COMMAND ${name}
+            ENVIRONMENT ${paths} PROPERTIES TIMEOUT ${A_TIMEOUT})
         return()
     endif()
     foreach(shard RANGE 1 ${A_SHARDS})
         math(EXPR index "${shard} - 1")
-        add_test(NAME ${name}_${shard} COMMAND ${name})
-        set_tests_properties(${name}_${shard} PROPERTIES TIMEOUT ${A_TIMEOUT}
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index};${paths}")
-        sidebin_in_wine_session(${name}_${shard})
+        sidebin_add_test(NAME ${name}_${shard} WINE_SESSION COMMAND ${name}
+            ENVIRONMENT GTEST_TOTAL_SHARDS=${A_SHARDS} GTEST_SHARD_INDEX=${index} ${paths}
+            PROPERTIES TIMEOUT ${A_TIMEOUT})
     endforeach()
 endfunction()
 

@@ -23,6 +23,8 @@ cases=(
     "demo|nosuchtool"
     "fuzz|--help-me"
     "fuzz|ten"
+    "kit|--out"
+    "kit|--zip x"
     "package|--dist"
     "package|--zip x"
     "screenshots|nosuchname"
