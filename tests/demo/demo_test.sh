@@ -46,7 +46,7 @@ window_picture() {
 
 mkdir -p "$SIDEBIN_DEMO_DIR"
 # A fresh build tree has no demo prefix yet: it is made here, so that the
-# first timed run does not count its 30 s.
+# first timed run does not count its making.
 "$top/cmake/wine-run" --prefix "$SIDEBIN_DEMO_DIR/wineprefix" cmd /c exit >/dev/null 2>&1
 
 # itemprop on item 4 renames it: the pictures before and after the edit,
