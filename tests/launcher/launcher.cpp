@@ -218,10 +218,10 @@ void EnableStarting(bool enable) {
     }
 }
 
-// Waits for the tool, still painting and answering its close box. The
-// window itself stays enabled: a disabled window gets no click on its close
-// box, and would give no sign at all.
-// Its exit code; nothing when the launcher is ending meanwhile.
+// Waits for the tool, still painting and answering its close box, and gives
+// its exit code; nothing when the launcher is ending meanwhile. The window
+// itself stays enabled: a disabled window gets no click on its close box,
+// and would give no sign at all.
 std::optional<DWORD> WaitForTool(HANDLE process, OpenTool tool) {
     g_launcher.open = std::move(tool);
     EnableStarting(false);
