@@ -63,7 +63,7 @@ demo_picture() {
 demo_layout() {
     local prefix=$1 build=$2 dist=$3
     if [ ! -f "$prefix/.sidebin-ready" ]; then
-        echo "== creating the Wine prefix $prefix (once; about 15 s)"
+        echo "== creating the Wine prefix $prefix (once; up to a minute)"
     fi
     cmake/wine-run --prefix "$prefix" cmd /c exit >/dev/null 2>&1 || true # creates the prefix
     # Wine draws the caption buttons with its Marlett font, which this Wine

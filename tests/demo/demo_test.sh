@@ -4,7 +4,7 @@
 # leave its pictures (the tool's window alone, not the whole desktop) and its
 # Sidebin.ini report: the GUI tool once making its edit (a picture before and
 # one after, the changed key reported) and once, with SIDEBIN_DEMO_EDIT=0,
-# only looking.
+# only looking. A demo whose output closes early must leave nothing running.
 #
 #   demo_test.sh SOURCE_DIR BUILD_DIR WORK_DIR
 #
@@ -46,7 +46,7 @@ window_picture() {
 
 mkdir -p "$SIDEBIN_DEMO_DIR"
 # A fresh build tree has no demo prefix yet: it is made here, so that the
-# first timed run does not count its 30 s.
+# first timed run does not count its making.
 "$top/cmake/wine-run" --prefix "$SIDEBIN_DEMO_DIR/wineprefix" cmd /c exit >/dev/null 2>&1
 
 # itemprop on item 4 renames it: the pictures before and after the edit,
@@ -72,6 +72,36 @@ report=$SIDEBIN_DEMO_DIR/restart--demo-test.txt
 grep -q 'C:\\Program Files\\Sidebin\\Sidebin.exe$' "$report" || fail "restart's output is missing"
 grep -qx '   Parameters=-demo-test' "$report" || fail "the stand-in launcher was not started again with the arguments"
 grep -qx '   ShowWindow=0' "$report" || fail "the stand-in launcher was not started hidden"
+
+# An output that closes early (scripts/demo itemprop 4 | head -3): the demo
+# ends at its next line, quietly, and leaves nothing running: no process of
+# its own (each carries the mark below in its environment, whatever it
+# became), no Wine program and no wineserver of its prefix. Wine's own
+# tasklist cannot tell, so /proc does.
+prefix=$SIDEBIN_DEMO_DIR/wineprefix
+mark=SIDEBIN_DEMO_TEST_RUN=$$.$RANDOM
+left_running() {
+    local p environment
+    for p in /proc/[0-9]*; do
+        environment=$(tr '\0' '\n' 2>/dev/null <"$p/environ") || continue
+        grep -qxF -e "$mark" -e "WINEPREFIX=$prefix" <<<"$environment" &&
+            echo "${p#/proc/} $(tr '\0' ' ' 2>/dev/null <"$p/cmdline")"
+    done
+}
+env "$mark" "$top/scripts/demo" itemprop 4 2>"$SIDEBIN_DEMO_DIR/closed-output.log" |
+    head -3 >"$SIDEBIN_DEMO_DIR/closed-output.txt"
+status=${PIPESTATUS[0]}
+cat "$SIDEBIN_DEMO_DIR/closed-output.txt" "$SIDEBIN_DEMO_DIR/closed-output.log"
+[ "$(wc -l <"$SIDEBIN_DEMO_DIR/closed-output.txt")" = 3 ] || fail "the demo did not print its first lines"
+[ "$status" != 0 ] || fail "the demo ran to its end with its output closed"
+! grep -q "write error" "$SIDEBIN_DEMO_DIR/closed-output.log" ||
+    fail "the demo reported its closed output as a write error"
+for _ in $(seq 50); do
+    [ -z "$(left_running)" ] && break
+    sleep 0.2
+done
+remaining=$(left_running)
+[ -z "$remaining" ] || fail "the demo with its output closed left these running: $remaining"
 
 # A name the demo does not know: one line naming the tools, nothing run.
 out=$("$top/scripts/demo" nosuchtool 2>&1)

@@ -12,9 +12,14 @@
 //   folder below with the launcher's command line for it; when the tool has
 //   ended the window shows what changed in Sidebin.ini. A new-item hand-off
 //   left by additem becomes the next item, as the launcher would make it.
+// - While a tool it started is open, its list and buttons are disabled and
+//   it does not close: asked to (its close box, Alt+F4, WM_CLOSE), it says
+//   which tool is open, beeps and brings that tool's window forward, as a
+//   window does for the dialog it waits on.
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,11 +55,19 @@ constexpr ToolButton kButtons[] = {
 
 using Settings = std::map<std::pair<std::string, std::string>, std::string>;
 
+// The tool the window waits on, while one is open.
+struct OpenTool {
+    std::string program;  // its file name, as the notice names it
+    std::string line;     // its command line
+    DWORD processId = 0;
+};
+
 struct LauncherState {
     std::string folder;        // ends with a backslash
     std::string settingsPath;  // folder + Sidebin.ini
     HWND main = nullptr;
     std::vector<std::string> itemKeys;  // in the order of the list box
+    std::optional<OpenTool> open;
 };
 LauncherState g_launcher;
 
@@ -197,21 +210,77 @@ std::string TakeNewItem() {
     return "新しいアイテム " + number + ": " + target + "\r\n";
 }
 
-// Waits for the tool with the window disabled, still painting.
-DWORD WaitForTool(HANDLE process) {
-    EnableWindow(g_launcher.main, FALSE);
-    while (MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+// The list and the buttons: what could start a second tool.
+void EnableStarting(bool enable) {
+    EnableWindow(GetDlgItem(g_launcher.main, IdItemList), enable);
+    for (const ToolButton& button : kButtons) {
+        EnableWindow(GetDlgItem(g_launcher.main, button.id), enable);
+    }
+}
+
+// Waits for the tool, still painting and answering its close box, and gives
+// its exit code; nothing when the launcher is ending meanwhile. The window
+// itself stays enabled: a disabled window gets no click on its close box,
+// and would give no sign at all.
+std::optional<DWORD> WaitForTool(HANDLE process, OpenTool tool) {
+    g_launcher.open = std::move(tool);
+    EnableStarting(false);
+    bool quit = false;
+    int quitCode = 0;
+    while (!quit &&
+           MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // Not this loop's to take: the main loop ends on it.
+                quit = true;
+                quitCode = static_cast<int>(message.wParam);
+                break;
+            }
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
     }
-    EnableWindow(g_launcher.main, TRUE);
+    g_launcher.open.reset();
+    if (quit) {
+        PostQuitMessage(quitCode);
+        return std::nullopt;
+    }
+    EnableStarting(true);
     SetForegroundWindow(g_launcher.main);
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
     return code;
+}
+
+// The open tool's visible top-level window, to bring it forward.
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK TakeVisibleWindowOf(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+HWND WindowOf(DWORD processId) {
+    WindowSearch search{processId, nullptr};
+    EnumWindows(TakeVisibleWindowOf, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Asked to close while a tool is open: the launcher learns a tool's result by
+// reading Sidebin.ini once the tool has ended (additem's hand-off becomes an
+// item only then), so it stays, and says why.
+void RefuseClose(const OpenTool& tool) {
+    Report(tool.program + ToolOpenNotice + "\r\n実行中: " + tool.line + "\r\n");
+    MessageBeep(MB_ICONWARNING);
+    if (HWND window = WindowOf(tool.processId)) SetForegroundWindow(window);
 }
 
 void StartTool(const ToolButton& button) {
@@ -253,10 +322,12 @@ void StartTool(const ToolButton& button) {
         return;
     }
     Report("実行中: " + line + "\r\n");
-    DWORD code = WaitForTool(process.hProcess);
+    std::optional<DWORD> code =
+        WaitForTool(process.hProcess, {tool->program, line, process.dwProcessId});
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    std::string report = line + "\r\n終了コード " + std::to_string(code) + "\r\n";
+    if (!code) return;  // the launcher is ending
+    std::string report = line + "\r\n終了コード " + std::to_string(*code) + "\r\n";
     std::string added = TakeNewItem();
     report += "Sidebin.ini の変更:\r\n" + Changes(before, ReadSettings());
     if (!added.empty()) report += added;
@@ -298,6 +369,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (button.id == LOWORD(wParam) && HIWORD(wParam) == BN_CLICKED) StartTool(button);
         }
         return 0;
+    case WM_CLOSE:
+        if (g_launcher.open) {
+            RefuseClose(*g_launcher.open);
+            return 0;
+        }
+        break;  // DefWindowProc destroys the window
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

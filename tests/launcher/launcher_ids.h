@@ -14,3 +14,8 @@ enum LauncherControl : WORD {
 };
 
 inline constexpr char LauncherWindowClass[] = "SidebinStandIn";
+
+// What the launcher says, after the tool's file name, when it is asked to
+// close while that tool is open.
+inline constexpr char ToolOpenNotice[] =
+    " が開いています。そのウィンドウを閉じてから Sidebin を閉じてください。";

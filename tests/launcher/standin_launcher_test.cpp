@@ -66,8 +66,8 @@ TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
         }
     } endTool{setupProcess};
     EXPECT_EQ(WindowTextOf(GetDlgItem(setup, IdVersion)), "1.00");
-    EXPECT_FALSE(IsWindowEnabled(window));  // waiting for the tool
-    PostClick(setup, IdDone);               // 完了 ends it (nothing chosen)
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IdStartSetup)));  // waiting for the tool
+    PostClick(setup, IdDone);  // 完了 ends it (nothing chosen)
     std::string setupLine(ToolCommandLine(layout_.toolsFolder + "setupinfo.exe",
                                           std::string("1.00") + SetupModeSuffix)
                               .View());
@@ -91,6 +91,57 @@ TEST_F(StandInLauncher, StartsTheToolsWithTheLauncherCommandLines) {
     EXPECT_NE(record.find("Parameters=/restarted\r\n"), std::string::npos) << record;
     EXPECT_NE(record.find("ShowWindow=0\r\n"), std::string::npos) << record;
 
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(process.WaitForExit(), 0u);
+}
+
+// Asked to close while a tool is open (its close box sends WM_CLOSE), the
+// launcher stays and says which tool is open; once the tool has ended it
+// shows the tool's result and closes when asked.
+TEST_F(StandInLauncher, WhileAToolIsOpenRefusesToCloseAndSaysWhy) {
+    ToolProcess process(launcher_, "\"" + launcher_ + "\"");
+    HWND window = WaitForTopWindow({.processId = process.ProcessId(), .cls = LauncherWindowClass});
+    ASSERT_NE(window, nullptr);
+    PostClick(window, IdStartVersion);
+    const std::string setupinfo = layout_.toolsFolder + "setupinfo.exe";
+    HWND about = WaitForTopWindow(
+        {.image = setupinfo.c_str(), .cls = "NORMAL0", .caption = "バージョン情報"});
+    ASSERT_NE(about, nullptr);
+    DWORD aboutProcess = 0;
+    GetWindowThreadProcessId(about, &aboutProcess);
+    struct EndTool {
+        DWORD id;
+        ~EndTool() {
+            if (HANDLE tool = OpenProcess(PROCESS_TERMINATE, FALSE, id)) {
+                TerminateProcess(tool, 99);
+                CloseHandle(tool);
+            }
+        }
+    } endTool{aboutProcess};
+
+    // The window still takes its close box: enabled, only what starts a
+    // tool is not.
+    EXPECT_TRUE(IsWindowEnabled(window));
+    for (WORD id : {IdItemList, IdStartItemProp, IdStartVersion, IdStartRestart}) {
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, id))) << id;
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    const std::string notice = std::string("setupinfo.exe") + ToolOpenNotice;
+    ASSERT_TRUE(WaitUntil([&] {
+        return WindowTextOf(GetDlgItem(window, IdReport)).starts_with(notice);
+    })) << WindowTextOf(GetDlgItem(window, IdReport));
+    std::string versionLine(ToolCommandLine(setupinfo, "1.00").View());
+    EXPECT_NE(WindowTextOf(GetDlgItem(window, IdReport)).find("実行中: " + versionLine),
+              std::string::npos);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(process.WaitForExit(500), STILL_ACTIVE);
+    EXPECT_TRUE(IsWindow(about));  // the tool is left alone
+
+    PostClick(about, IdOk);
+    ASSERT_TRUE(WaitUntil([&] {
+        return WindowTextOf(GetDlgItem(window, IdReport)).starts_with(versionLine);
+    })) << WindowTextOf(GetDlgItem(window, IdReport));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IdStartVersion)));
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(process.WaitForExit(), 0u);
 }

@@ -163,7 +163,7 @@ std::string ReadableFailure(std::string_view message) {
     return out;
 }
 
-std::string Printable(const std::string& bytes) {
+std::string Printable(std::string_view bytes) {
     std::string out;
     bool trail = false;  // the second byte of a double-byte character is escaped too
     for (char ch : bytes) {

@@ -29,4 +29,6 @@ std::string ReadableFailure(std::string_view message);
 // Line breaks, tabs, everything outside printable ASCII and the second byte
 // of a double-byte character as escapes, so a code page 932 or binary text
 // reads plainly; a code page 932 text is followed by what it reads as: \x95\x5c\x8e\xa6 (表示).
-std::string Printable(const std::string& bytes);
+// Any text type passes: std::string, std::string_view, a bounded text, a C
+// string or a char buffer (up to its first zero byte).
+std::string Printable(std::string_view bytes);

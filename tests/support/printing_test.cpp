@@ -8,8 +8,10 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/bounded_text.h"
 #include "tests/support/caller_trace.h"
 #include "tests/support/printable.h"
 
@@ -72,6 +74,80 @@ TEST(ReadableFailure, ShowsBothSidesOfAFailedComparisonAsText) {
     }
 }
 
+// The message of EXPECT_EQ(a, b) failing, a and b of the types given: a char
+// array stays an array here, as a buffer does in a test.
+template <typename A, typename B>
+std::string FailedEquality(const A& a, const B& b) {
+    return FAILURE_MESSAGE_OF(EXPECT_EQ(a, b));
+}
+
+// Every text type the tests compare, on either side, prints as its text (and
+// what it reads as), never as an address: a C string or a char buffer
+// against a std::string_view is compared by its text. The literal echoes
+// itself from the source; its value is printed all the same.
+TEST(ReadableFailure, ShowsEveryKindOfTextAsText) {
+    const char* pointer = "メモ";
+    char buffer[16] = "メモ";  // a fixed buffer: the bytes after the text are zeros
+    const std::string text = "メモ帳";
+    const std::string_view view = "メモ帳";
+    const PathText bounded("メモ帳");
+    const std::string memo = "As Text (code page 932): \"" + Utf8(u8"メモ") + "\"";
+    const std::string notepad = "As Text (code page 932): \"" + Utf8(u8"メモ帳") + "\"";
+    const struct {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"const char* against std::string_view", FailedEquality(pointer, view)},
+        {"std::string_view against const char*", FailedEquality(view, pointer)},
+        {"a char array against std::string_view", FailedEquality(buffer, view)},
+        {"std::string_view against a char array", FailedEquality(view, buffer)},
+        {"const char* against std::string", FailedEquality(pointer, text)},
+        {"a char array against std::string", FailedEquality(buffer, text)},
+        {"bounded text against std::string_view",
+         FailedEquality(bounded, std::string_view("メモ"))},
+        {"std::string_view against bounded text",
+         FailedEquality(std::string_view("メモ"), bounded)},
+        {"a View() against a struct's const char* member",
+         [&] {
+             const struct { const char* name; } c{"メモ"};
+             return FAILURE_MESSAGE_OF(EXPECT_EQ(bounded.View(), c.name));
+         }()},
+        {"a View() against a literal",
+         FAILURE_MESSAGE_OF(EXPECT_EQ(PathText("メモ").View(), "メモ帳"))},
+        {"EXPECT_NE of a std::string_view and a const char*",
+         FAILURE_MESSAGE_OF(EXPECT_NE(std::string_view("メモ"), pointer))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string readable = ReadableFailure(c.message);
+        EXPECT_EQ(readable.find("Which is: 0x"), std::string::npos) << readable;
+        EXPECT_NE(readable.find(memo), std::string::npos) << readable;
+        if (std::string_view(c.name).starts_with("EXPECT_NE")) continue;  // both sides メモ
+        bool literal = std::string_view(c.name).ends_with("a literal");
+        EXPECT_NE(readable.find(literal ? "\"" + Utf8(u8"メモ帳") + "\"" : notepad),
+                  std::string::npos)
+            << readable;
+    }
+}
+
+TEST(ReadableFailure, ShowsWideTextsAgainstAWideViewAsText) {
+    const wchar_t* pointer = L"\x30e1";
+    std::string message = FailedEquality(pointer, std::wstring_view(L"\x30e2"));
+    EXPECT_EQ(message.find("Which is: 0x"), std::string::npos) << message;
+    EXPECT_NE(message.find("L\"\\x30E1\""), std::string::npos) << message;
+}
+
+// Two char pointers are compared as addresses, so they are shown as
+// addresses: equal texts at two places are unequal for EXPECT_EQ.
+TEST(ReadableFailure, ShowsTwoCharPointersAsTheAddressesCompared) {
+    const char first[] = "a";
+    const char second[] = "a";
+    const char* one = first;
+    const char* other = second;
+    std::string message = FailedEquality(one, other);
+    EXPECT_NE(message.find("Which is: 0x"), std::string::npos) << message;
+}
+
 TEST(ReadableFailure, ReadsEscapedTextsAndLeavesTheRestAlone) {
     const struct {
         const char* name;
@@ -124,6 +200,12 @@ TEST(Printable, EscapesAndAddsTheReading) {
     EXPECT_EQ(Printable("a\tb\r\n"), "a\\tb\\r\\n");
     EXPECT_EQ(Printable("表示\r\n"), "\\x95\\x5c\\x8e\\xa6\\r\\n (" + Utf8(u8"表示") + "\\r\\n)");
     EXPECT_EQ(Printable(std::string("\x00\xff", 2)), "\\x00\\xff");
+    // Every text type the tests hold: a char buffer up to its first zero byte.
+    const std::string shown = "\\x95\\x5c\\x8e\\xa6 (" + Utf8(u8"表示") + ")";
+    char buffer[16] = "表示";
+    EXPECT_EQ(Printable(buffer), shown);
+    EXPECT_EQ(Printable(PathText("表示")), shown);
+    EXPECT_EQ(Printable(std::string_view("表示")), shown);
 }
 
 TEST(IsUtf8, TellsWellFormedSequences) {
