@@ -197,12 +197,23 @@ bool SettingsFile::WriteValue(const char* key, const char* value) {
     return false;
 }
 
-bool MayWriteBack(bool changedByUser, const StoredValue& atStart,
+bool MayWriteBack(bool changedByUser, const ValueAsRead& atStart,
                   const std::optional<StoredValue>& now) {
     if (changedByUser) return true;
-    if (!now) return false;
-    if (atStart.has_value() != now->has_value()) return false;
-    return !atStart || atStart->View() == (*now)->View();
+    if (atStart.loss != ValueLoss::None || !now) return false;
+    if (atStart.stored.has_value() != now->has_value()) return false;
+    return !atStart.stored || atStart.stored->View() == (*now)->View();
+}
+
+ValueAsRead SettingsFile::ReadAtStart(const char* key) {
+    ValueLoss loss = ValueLoss::None;
+    StoredValue stored = ReadStored(key, &loss).value_or(StoredValue());
+    return {stored, loss};
+}
+
+bool SettingsFile::MayWriteBack(const char* key, bool changedByUser, const ValueAsRead& atStart) {
+    bool readAgain = !changedByUser && atStart.loss == ValueLoss::None;
+    return ::MayWriteBack(changedByUser, atStart, readAgain ? ReadStored(key) : std::nullopt);
 }
 
 FaultMessage SettingsFaultMessage(SettingsFault fault, std::string_view filePath,

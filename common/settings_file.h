@@ -125,6 +125,15 @@ enum class ValueLoss {
     NotCp932,  // a Unicode file holds characters code page 932 lacks
 };
 
+// A value as a tool read it at its start: what the file held (nothing: the
+// key was absent) and whether the read gave it whole.
+struct ValueAsRead {
+    ValueAsRead(const StoredValue& value = {}, ValueLoss lossOfRead = ValueLoss::None)
+        : stored(value), loss(lossOfRead) {}
+    StoredValue stored;
+    ValueLoss loss;
+};
+
 class SettingsFile {
 public:
     // A busy file is tried again every 50 ms for 2 seconds: the holders named
@@ -161,6 +170,12 @@ public:
     // With `loss`, also tells whether the value read is the value whole
     // (None for an absent key or after a fault).
     std::optional<StoredValue> ReadStored(const char* key, ValueLoss* loss = nullptr);
+    // `key` of the current section read for a tool's start: its value and
+    // whether it came whole (an absent value after a fault).
+    ValueAsRead ReadAtStart(const char* key);
+    // MayWriteBack for `key` of the current section, which is read again only
+    // when the answer rests on what the file holds now.
+    bool MayWriteBack(const char* key, bool changedByUser, const ValueAsRead& atStart);
 
     // Writes "value" (quoted); a null value removes the key. False when the
     // file did not take it (a write fault is then recorded); after any fault
@@ -230,11 +245,13 @@ private:
 };
 
 // Whether closing may write back a value the tool showed since it started:
-// always when the user changed it; otherwise only while the file still holds
-// what was read at the start, so that an untouched copy never overwrites a
-// newer value another program has stored meanwhile. A value that could not be
-// read again (`now` unknown) is left alone.
-bool MayWriteBack(bool changedByUser, const StoredValue& atStart,
+// always when the user changed it; never when the read at the start could not
+// give it whole (written back, the mangled copy would replace the real value);
+// otherwise only while the file still holds what was read at the start, so an
+// untouched copy never overwrites a newer value another program has stored
+// meanwhile. A value that could not be read again (`now` unknown) is left
+// alone.
+bool MayWriteBack(bool changedByUser, const ValueAsRead& atStart,
                   const std::optional<StoredValue>& now);
 
 // The one message a tool shows when the file failed it: what failed, the

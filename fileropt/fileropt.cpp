@@ -77,12 +77,9 @@ struct FileroptState {
     ListViewRows rows{IdOpenWithList};
     OpenWithList list{settings, rows, PresenceOf};
     // The folder as it was read and shown, for closing to tell the user's
-    // change from another program's.
-    StoredValue rootAtStart;
+    // change from another program's (MayWriteBack).
+    ValueAsRead rootAtStart;
     ValueText rootShown;
-    // A folder the read could not give whole is left as the file holds it
-    // unless the user chose another.
-    ValueLoss rootLoss = ValueLoss::None;
 };
 FileroptState g_tool;
 
@@ -193,11 +190,6 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
 
 void TakeDropsOnList() { SetWindowSubclass(Control(IdOpenWithList), ListProc, kListSubclass, 0); }
 
-std::optional<StoredValue> StoredRootFolder(ValueLoss* loss = nullptr) {
-    g_tool.settings.SetSection(section::Filer);
-    return g_tool.settings.ReadStored(key::RootFolder, loss);
-}
-
 // Options that could not be read are not shown: closing would store the
 // empty folder over the real one, and the list would start over at key 1.
 // The tool ends at once instead, with the file as it was.
@@ -207,8 +199,9 @@ bool Load() {
     if (!LocateOwnSettingsFile(MainWindow(), g_tool.settings, kClosingUnchanged)) return false;
     // An absent key shows as the empty text. The value is shown as read;
     // only storing it again cuts it to a path buffer.
-    g_tool.rootAtStart = StoredRootFolder(&g_tool.rootLoss).value_or(StoredValue());
-    g_tool.rootShown = g_tool.rootAtStart.value_or(ValueText());
+    g_tool.settings.SetSection(section::Filer);
+    g_tool.rootAtStart = g_tool.settings.ReadAtStart(key::RootFolder);
+    g_tool.rootShown = g_tool.rootAtStart.stored.value_or(ValueText());
     SetControlText(IdRootFolder, g_tool.rootShown.c_str());
     if (!g_tool.settings.Faulted()) g_tool.list.LoadList();
     return !ReportSettingsFault(MainWindow(), g_tool.settings, kClosingUnchanged);
@@ -222,16 +215,14 @@ void Close() {
     ValueText shown;
     ReadControlText(IdRootFolder, shown);
     bool changed = shown.View() != g_tool.rootShown.View();
-    bool wholeOrChanged = changed || g_tool.rootLoss == ValueLoss::None;
-    if (wholeOrChanged) {
+    {
         // The look at the file and the write in one turn: no other tool's
         // write comes between them.
         SettingsFile::Turn turn(g_tool.settings);
-        if (MayWriteBack(changed, g_tool.rootAtStart,
-                         changed ? std::nullopt : StoredRootFolder())) {
+        g_tool.settings.SetSection(section::Filer);
+        if (g_tool.settings.MayWriteBack(key::RootFolder, changed, g_tool.rootAtStart)) {
             PathText folder;
             ReadControlText(IdRootFolder, folder);
-            g_tool.settings.SetSection(section::Filer);
             g_tool.settings.WriteValue(key::RootFolder, folder.c_str());
         }
     }

@@ -108,8 +108,8 @@ PathText SkinIconPath(std::string_view skinFolder, ItemKind kind) {
 namespace {
 // A value that could not be read reads as absent here: the fault in the
 // store makes the caller drop the whole item.
-StoredValue StoredCopy(SettingsFile& settings, const ItemKey& key, ValueLoss* loss = nullptr) {
-    return settings.ReadStored(key.c_str(), loss).value_or(StoredValue());
+StoredValue StoredCopy(SettingsFile& settings, const ItemKey& key) {
+    return settings.ReadStored(key.c_str()).value_or(StoredValue());
 }
 }  // namespace
 
@@ -122,18 +122,19 @@ LoadedItem LoadItem(SettingsFile& settings, std::int32_t number) {
     item.storedPath = StoredCopy(settings, key);
     item.path.Assign(item.storedPath ? item.storedPath->View() : std::string_view(kAbsent));
     settings.SetSection(section::ItemName);
-    item.storedName = StoredCopy(settings, key, &item.nameLoss);
+    item.storedName = settings.ReadAtStart(key.c_str());
     // A stored "Error" in any case cannot be told from an absent name.
-    if (!item.storedName || EqualsNoCase(*item.storedName, kAbsent)) {
+    const StoredValue& name = item.storedName.stored;
+    if (!name || EqualsNoCase(*name, kAbsent)) {
         item.displayName = DefaultDisplayName(item.path);
     } else {
-        item.displayName = *item.storedName;
+        item.displayName = *name;
     }
     settings.SetSection(section::ItemIcon);
     item.iconLocation.Assign(settings.ReadValue(key.c_str(), ""));
     settings.SetSection(section::ItemCommandLine);
-    item.storedCommandLine = StoredCopy(settings, key, &item.commandLineLoss);
-    if (item.storedCommandLine) item.commandLine = *item.storedCommandLine;
+    item.storedCommandLine = settings.ReadAtStart(key.c_str());
+    if (item.storedCommandLine.stored) item.commandLine = *item.storedCommandLine.stored;
     settings.SetSection(section::ItemWorkingFolder);
     item.workingFolder.Assign(settings.ReadValue(key.c_str(), ""));
     return item;
@@ -159,14 +160,10 @@ bool StoreCommandLine(SettingsFile& settings, const ItemKey& key,
     return settings.WriteValue(key.c_str(), commandLine.Empty() ? nullptr : commandLine.c_str());
 }
 
-// Whether closing may write the value of `section`: see MayWriteBack. The
-// file is read again only for a value the user left alone.
 bool MayStore(SettingsFile& settings, const char* sectionName, const ItemKey& key,
-              bool changedByUser, const StoredValue& atStart, ValueLoss loss) {
-    if (changedByUser) return true;
-    if (loss != ValueLoss::None) return false;
+              bool changedByUser, const ValueAsRead& atStart) {
     settings.SetSection(sectionName);
-    return MayWriteBack(false, atStart, settings.ReadStored(key.c_str()));
+    return settings.MayWriteBack(key.c_str(), changedByUser, atStart);
 }
 
 }  // namespace
@@ -208,12 +205,11 @@ ItemSaveLoss SaveItemOnClose(SettingsFile& settings, std::int32_t number, const 
         loss.itemChanged = same.has_value();
         return loss;
     }
-    if (name && MayStore(settings, section::ItemName, key, nameChanged, atStart.storedName,
-                         atStart.nameLoss)) {
+    if (name && MayStore(settings, section::ItemName, key, nameChanged, atStart.storedName)) {
         loss.name = !StoreName(settings, key, atStart.path, nameField) && nameChanged;
     }
-    if (line && MayStore(settings, section::ItemCommandLine, key, lineChanged,
-                         atStart.storedCommandLine, atStart.commandLineLoss)) {
+    if (line &&
+        MayStore(settings, section::ItemCommandLine, key, lineChanged, atStart.storedCommandLine)) {
         loss.commandLine = !StoreCommandLine(settings, key, commandLineField) && lineChanged;
     }
     return loss;

@@ -49,17 +49,15 @@ struct LoadedItem {
     ValueText workingFolder;  // "ItemWorkingFolder", default empty
     // The two values closing may write, as the file held them (nothing: the
     // key was absent), to tell another program's change from none.
-    StoredValue storedName;
-    StoredValue storedCommandLine;
+    // A name or command line the read could not give whole (cut, or holding
+    // characters code page 932 lacks) is left by closing unless the user
+    // changed it (MayWriteBack).
+    ValueAsRead storedName;
+    ValueAsRead storedCommandLine;
     // What names the item: "ItemPath" as the file held it. Another program
     // (the launcher deleting or reordering items) may give the number to
     // another item or to none while the window is open.
     StoredValue storedPath;
-    // A name or command line the read could not give whole (cut, or holding
-    // characters code page 932 lacks): written back it would replace the
-    // real value, so closing leaves it unless the user changed it.
-    ValueLoss nameLoss = ValueLoss::None;
-    ValueLoss commandLineLoss = ValueLoss::None;
 };
 
 // A read that failed leaves a fault in the store and the item half read: the

@@ -201,7 +201,7 @@ TEST(MayWriteBack, OnlyTheUsersChangeOrAnUnchangedFile) {
     struct Case {
         const char* what;
         bool changedByUser;
-        StoredValue atStart;
+        ValueAsRead atStart;
         std::optional<StoredValue> now;
         bool mayWrite;
     } const cases[] = {
@@ -214,6 +214,15 @@ TEST(MayWriteBack, OnlyTheUsersChangeOrAnUnchangedFile) {
         {"untouched, could not read it again", false, old, unknown, false},
         {"changed by the user: the user's edit wins", true, old, other, true},
         {"changed by the user, file unreadable", true, old, unknown, true},
+        // A value the read could not give whole is the user's to replace, and
+        // never written back as read, even while the file still holds it.
+        {"untouched, cut at the start, file unchanged", false, {old, ValueLoss::Cut}, old, false},
+        {"untouched, not code page 932, file unchanged",
+         false,
+         {old, ValueLoss::NotCp932},
+         old,
+         false},
+        {"changed by the user, cut at the start", true, {old, ValueLoss::Cut}, other, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MayWriteBack(c.changedByUser, c.atStart, c.now), c.mayWrite) << c.what;

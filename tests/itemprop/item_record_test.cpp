@@ -524,8 +524,8 @@ TEST_F(ItemRecordTest, ClosingUntouchedLeavesAValueThatWasReadCut) {
     Store("ItemName", "5", longName);
     Store("ItemCommandLine", "5", longLine);
     LoadedItem atStart = LoadItem(settings, 5);
-    EXPECT_EQ(atStart.nameLoss, ValueLoss::Cut);
-    EXPECT_EQ(atStart.commandLineLoss, ValueLoss::Cut);
+    EXPECT_EQ(atStart.storedName.loss, ValueLoss::Cut);
+    EXPECT_EQ(atStart.storedCommandLine.loss, ValueLoss::Cut);
     SaveItemOnClose(settings, 5, atStart, atStart.displayName, atStart.commandLine);
     EXPECT_EQ(Stored("ItemName", "5"), longName);
     EXPECT_EQ(Stored("ItemCommandLine", "5"), longLine);
