@@ -36,6 +36,8 @@ struct ReadCase {
     // What Wine's function gives where it is known to differ (see the case):
     // under Wine the real function must give this instead of `want`.
     std::optional<std::string> wine = {};
+    // Wine differs, but not always alike: see the case.
+    bool wineUnstable = false;
 };
 
 #ifdef _WIN32
@@ -60,7 +62,9 @@ void CheckReads(const std::initializer_list<ReadCase>& cases,
             << c.what << ": " << Printable(c.file);
 #ifdef _WIN32
         const std::string real = RealRead(c);
-        if (c.wine) {
+        if (c.wineUnstable) {
+            ExpectDiffersUnderWine(real, c.want, c.what);
+        } else if (c.wine) {
             ExpectDiffersUnderWine(real, c.want, *c.wine, c.what);
         } else {
             EXPECT_EQ(Printable(real), Printable(c.want))
@@ -342,9 +346,17 @@ TEST(ProfileUnicodeFile, ReadsAsCodePage932) {
         {"a cut keeps characters whole", Utf16File(u"[S]\r\nk=" + kana + u"\r\n"), "S", "k", "d",
          kanaCp932.substr(0, 510), 512, kanaCp932.substr(0, 510) + '\0'},
         {"the mark alone is an empty file", "\xFF\xFE", "S", "k", "d", "d"},
-        // Wine reads the stray byte as a character of its own.
-        {"odd length: the last byte is no character", Utf16File(u"[S]\r\nk=v") + "A", "S", "k", "d",
-         "v", 512, "vA"},
+        // Wine reads the stray byte as a character of its own, with whatever
+        // byte follows it in Wine's buffer: "vA" or "v?" and the like.
+        {"odd length: the last byte is no character",
+         Utf16File(u"[S]\r\nk=v") + "A",
+         "S",
+         "k",
+         "d",
+         "v",
+         512,
+         {},
+         true},
         {"odd length after a line break", Utf16File(u"[S]\r\nk=v\r\n") + "A", "S", "k", "d", "v"},
         // A mark in the middle is text; only the first two bytes count.
         {"ANSI file with FF FE later", "[S]\r\nk=\xFF\xFE\r\n", "S", "k", "d", "\xFF\xFE"},

@@ -32,6 +32,17 @@ void ExpectDiffersUnderWine(const std::string& actual, const std::string& window
     }
 }
 
+void ExpectDiffersUnderWine(const std::string& actual, const std::string& windows,
+                            const std::string& what, std::source_location caller) {
+    CallerTrace trace(caller);
+    if (RunningUnderWine()) {
+        EXPECT_NE(Printable(actual), Printable(windows))
+            << what << ": Wine gives Windows' answer (take the mark off)";
+    } else {
+        EXPECT_EQ(Printable(actual), Printable(windows)) << what;
+    }
+}
+
 std::string BuildFolder(const char* name) {
     std::string variable = std::string("SIDEBIN_PATH_") + name;
     char value[MAX_PATH * 4] = {};

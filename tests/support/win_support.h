@@ -30,6 +30,12 @@ bool RunningUnderWine();
 void ExpectDiffersUnderWine(const std::string& actual, const std::string& windows,
                             const std::string& wine, const std::string& what,
                             std::source_location caller = std::source_location::current());
+// The same where Wine's answer is not even stable (it reads a byte past the
+// end of the file's data): under Wine only that it is not Windows' answer,
+// which is all todo_wine itself asks.
+void ExpectDiffersUnderWine(const std::string& actual, const std::string& windows,
+                            const std::string& what,
+                            std::source_location caller = std::source_location::current());
 
 // ---- the build's folders ----
 // A folder the build hands the test (sidebin_test's PATHS: SIDEBIN_PATH_name
