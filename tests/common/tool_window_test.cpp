@@ -214,17 +214,14 @@ constexpr CommandRoute kBoxCommands[] = {
     {IdOk, BN_CLICKED, CloseTool},
 };
 
-constexpr ToolWindowSpec kBoxSpec{
-    .caption = "プロパティ",
-    .exStyle = 0,
-    .style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-    .width = 360,
-    .height = 410,
-    .layout = kLayout,
-    .commands = kBoxCommands,
-    .load = LoadWithBox,
-    .close = CloseWithBox,
-};
+// The same window, its routines showing boxes.
+constexpr ToolWindowSpec kBoxSpec = [] {
+    ToolWindowSpec spec = kSpec;
+    spec.commands = kBoxCommands;
+    spec.load = LoadWithBox;
+    spec.close = CloseWithBox;
+    return spec;
+}();
 
 class SessionEndWithBoxTest : public ::testing::Test {
 protected:
