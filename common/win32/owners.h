@@ -48,6 +48,7 @@ namespace owners_detail {
 inline void DestroyIconHandle(HICON icon) { DestroyIcon(icon); }
 inline void UnloadModule(HMODULE module) { FreeLibrary(module); }
 inline void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
+inline void CloseKernelHandle(HANDLE handle) { CloseHandle(handle); }
 template <class Interface>
 void ReleaseInterface(Interface* object) {
     object->Release();
@@ -61,6 +62,13 @@ void FreeTaskMemory(Block block) {
 using UniqueIcon = UniqueHandle<HICON, owners_detail::DestroyIconHandle>;
 using UniqueModule = UniqueHandle<HMODULE, owners_detail::UnloadModule>;
 using UniqueGdiObject = UniqueHandle<HGDIOBJ, owners_detail::DeleteGdiObject>;
+
+// A file opened with CreateFile, whose failure is INVALID_HANDLE_VALUE rather
+// than null: OpenedFile takes either.
+using UniqueFile = UniqueHandle<HANDLE, owners_detail::CloseKernelHandle>;
+inline UniqueFile OpenedFile(HANDLE handle) {
+    return UniqueFile(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
 
 // Memory the shell or COM hands over to be freed with CoTaskMemFree: the
 // item lists of the folder browser, among others.
