@@ -377,10 +377,11 @@ struct SectionLine {
 
 // The lines of the first section of the name that a section read gives: not
 // the blank lines, nor the comments (a name that begins with ";"), which a
-// read of one key still finds.
+// read of one key still finds. Unlike a read of one key, a read of the
+// section takes the caller's name as given: blanks around it count.
 std::vector<SectionLine> LinesOfSection(const Parsed& parsed, std::string_view section) {
     std::vector<SectionLine> lines;
-    const Section* s = parsed.FindSection(Trim(section));
+    const Section* s = parsed.FindSection(section);
     if (!s) return lines;
     for (std::size_t i = s->first; i < s->last; ++i) {
         const Line& line = parsed.lines[i];
@@ -423,6 +424,8 @@ SectionRead<Unit> Fill(
             copy(*value);
         }
     }
+    // An empty section gives the two NULs of an empty list.
+    if (read.units.empty()) read.units.push_back(Unit(0));
     read.units.push_back(Unit(0));
     read.length = room <= 1 ? size - 2 : size - room;
     return read;

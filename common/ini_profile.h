@@ -50,7 +50,8 @@ bool KeepsCp932(std::string_view file, std::string_view section, std::string_vie
 
 // What GetPrivateProfileSectionA leaves in a buffer of `size` units (`units`,
 // the strings and the NUL after the last) and returns (`length`): the lines
-// of the first section of the name, each as its name, "=" and its value
+// of the first section of the name (blanks around the caller's name count,
+// as they do not for a read of one key), each as its name, "=" and its value
 // (both trimmed, quotes kept, up to a NUL) or its name alone for a line
 // without "=", each ended by a NUL. Blank lines and comment lines (a name
 // beginning with ";") are left out. Lines that do not fit are cut as Wine
