@@ -25,7 +25,9 @@ OpenWithList::KeyText OpenWithList::Key(std::int32_t number) {
 void OpenWithList::LoadList() {
     settings_.SetSection(section::OpenWith);
     view_.PrepareColumns();
+    view_.HoldDrawing(true);
     InsertRows();
+    view_.HoldDrawing(false);
 }
 
 // One read of the section; where the store reads key by key, each row is
@@ -47,9 +49,11 @@ void OpenWithList::InsertRows() {
 }
 
 void OpenWithList::Reload() {
+    view_.HoldDrawing(true);
     for (std::int32_t row = entryCount_ - 1; row >= 0; --row) view_.DeleteRow(row);
     settings_.SetSection(section::OpenWith);
     InsertRows();
+    view_.HoldDrawing(false);
 }
 
 void OpenWithList::FillRows(const ProfileSection& section, std::int32_t added,
@@ -72,9 +76,11 @@ void OpenWithList::FillRows(const ProfileSection& section, std::int32_t added,
 
 void OpenWithList::ReloadFrom(const ProfileSection& section, std::int32_t added,
                               const char* addedText) {
+    view_.HoldDrawing(true);
     for (std::int32_t row = entryCount_ - 1; row >= 0; --row) view_.DeleteRow(row);
     entryCount_ = 0;
     FillRows(section, added, addedText);
+    view_.HoldDrawing(false);
 }
 
 bool OpenWithList::Shows(const ProfileSection& section, std::int32_t number) {
@@ -142,7 +148,9 @@ ListEdit OpenWithList::EditSection(Change change, int row, bool selectUpper) {
         return ListEdit::Failed;
     }
     if (change == Change::Remove) {
+        view_.HoldDrawing(true);
         view_.DeleteRow(row);
+        view_.HoldDrawing(false);
         --entryCount_;
     } else {
         ValueText upperText, lowerText;

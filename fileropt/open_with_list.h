@@ -33,6 +33,9 @@ public:
     virtual void SetRowText(int index, const char* text, bool select) = 0;
     virtual int SelectedRow() = 0;  // -1 when no row is selected
     virtual void RowText(int index, ValueText& text) = 0;
+    // Around many rows inserted or deleted at once (a load, a reload): the
+    // display is drawn once at the end, not after every row.
+    virtual void HoldDrawing(bool hold) { (void)hold; }
 
 protected:
     ~OpenWithView() = default;

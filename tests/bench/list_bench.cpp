@@ -90,7 +90,7 @@ int main() {
              return list.MoveUp();
          }},
     };
-    for (int entries : {10, 100, 1000}) {
+    for (int entries : {10, 100, 1000, 2000}) {
         const std::string bytes = SettingsWith(entries);
         const int runs = entries >= 1000 ? 5 : 15;
         for (const Operation& operation : operations) {

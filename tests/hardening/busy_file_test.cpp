@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/support/caller_trace.h"
+#include "tests/support/fileropt_driver.h"
 #include "tests/support/printable.h"
 #include "fileropt/fileropt_ids.h"
 #include "itemprop/itemprop_ids.h"
@@ -147,41 +148,6 @@ struct Running {
     void SetField(WORD id, const std::string& text) const {
         SendMessageA(GetDlgItem(main, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
-};
-
-// The rows of fileropt's list, through memory of its process: the list
-// view's messages carry pointers.
-class RemoteList {
-public:
-    RemoteList(HWND list, DWORD processId) : list_(list), memory_(processId) {}
-
-    std::vector<std::string> Rows() {
-        std::vector<std::string> rows;
-        LRESULT count = SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0);
-        for (int row = 0; row < count; ++row) {
-            LVITEMA request{};
-            request.iSubItem = 0;
-            request.pszText = memory_.At(1024);
-            request.cchTextMax = 1024;
-            memory_.Write(0, &request, sizeof request);
-            SendMessageA(list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
-                         reinterpret_cast<LPARAM>(memory_.At(0)));
-            rows.push_back(memory_.Text(1024, 1024));
-        }
-        return rows;
-    }
-    void Select(int row) {
-        LVITEMA request{};
-        request.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        request.state = LVIS_SELECTED | LVIS_FOCUSED;
-        memory_.Write(0, &request, sizeof request);
-        SendMessageA(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
-                     reinterpret_cast<LPARAM>(memory_.At(0)));
-    }
-
-private:
-    HWND list_;
-    RemoteMemory memory_;
 };
 
 // One edit of the open-with list, as a user makes it.

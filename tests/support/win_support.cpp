@@ -197,6 +197,12 @@ DWORD ToolProcess::WaitForExit(DWORD timeoutMs) {
     return code;
 }
 
+void ToolProcess::Kill() {
+    if (!info_.hProcess) return;
+    TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 5000);
+}
+
 HWND ToolProcess::WaitForCreatedWindow(DWORD timeoutMs) {
     if (!info_.hProcess) return nullptr;
     return WaitForTopWindow({.processId = info_.dwProcessId, .cls = "NORMAL0", .hiddenToo = true},
