@@ -2,12 +2,13 @@
 // Sidebin.ini: a delete ended at any moment by a kill leaves the old list or
 // the new one, entries a read of one key cannot give whole (a Unicode file's
 // Hangul) move whole, and a list of 2,000 entries opens and is edited in
-// time linear in its size.
+// time that grows with the file, not with its square.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -214,65 +215,91 @@ TEST_F(ListEditTest, AMoveAndADeleteInAUnicodeFileLandWhole) {
 
 // ---- 2,000 entries ----
 
+struct Timings {
+    DWORD window = 0, remove = 0, move = 0, add = 0;  // milliseconds
+};
+
 // The window comes and each edit lands in time that grows with the file, not
-// with its square: read and written key by key, the same list took seconds
-// to open (3 to 5 s) and to delete from (6 to 11 s) or add to (over 2 s)
-// under Wine. The bounds are generous for a busy machine and still far
-// below those.
-TEST_F(ListEditTest, AListOf2000EntriesOpensAndIsEditedQuickly) {
-    constexpr int kEntries = 2000;
-    constexpr DWORD kWindowBoundMs = 2500, kEditBoundMs = 1500;
-    const std::string program = temp_.Path() + "added.exe";
-    WriteFileBytes(program, "MZ");
+// with its square. Read and written key by key, a list of 2,000 entries took
+// under Wine 3 to 5 s to open, 6 to 11 s to delete from and over 2 s to add
+// to, some twenty times what 100 entries took and more; read and written by
+// the section, it takes a few hundred milliseconds, a few times what 100
+// entries take. The machine a test runs on may be busy, and busy alike for
+// both sizes measured in turn: the times are compared with those of 100
+// entries, the least of a few tries each, and bounded loosely besides.
+class ListTimingTest : public ListEditTest {
+protected:
+    Timings Measure(int entries) {
+        const std::string program = temp_.Path() + "added.exe";
+        WriteFileBytes(program, "MZ");
+        Timings least{~0ul, ~0ul, ~0ul, ~0ul};
+        for (int start = 0; start < 2; ++start) {
+            DWORD began = GetTickCount();
+            auto tool = Start(Settings(entries));
+            HWND main = tool->WaitForWindow();
+            least.window = std::min(least.window, GetTickCount() - began);
+            EXPECT_NE(main, nullptr);
+            if (!main) return least;
+            RemoteList list(ListOf(main), tool->ProcessId());
+            EXPECT_EQ(list.Count(), entries);
+            for (int edit = 0; edit < 3; ++edit) {
+                list.Select(0);
+                began = GetTickCount();
+                EXPECT_TRUE(ClickAndWait(main, IdRemoveEntry));
+                least.remove = std::min(least.remove, GetTickCount() - began);
+                list.Select(list.Count() - 1);
+                began = GetTickCount();
+                EXPECT_TRUE(ClickAndWait(main, IdMoveUp));
+                least.move = std::min(least.move, GetTickCount() - began);
+            }
+            // From the dialog's OK to the row: the list's own part of an add.
+            int rows = list.Count();
+            PostClick(main, IdAddProgram);
+            HWND dialog = WaitForTopWindow(tool->ProcessId(), "実行ファイルを選択");
+            HWND field = dialog ? FileDialogNameField(dialog) : nullptr;
+            EXPECT_NE(field, nullptr) << "no file dialog";
+            if (!field) return least;
+            SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(program.c_str()));
+            began = GetTickCount();
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+            EXPECT_TRUE(WaitUntil([&] { return list.Count() == rows + 1; }, 20000));
+            least.add = std::min(least.add, GetTickCount() - began);
+            EXPECT_EQ(WaitForDialog(tool->ProcessId(), nullptr, 0), nullptr) << "a box";
 
-    DWORD start = GetTickCount();
-    auto tool = Start(Settings(kEntries));
-    HWND main = tool->WaitForWindow();
-    DWORD opened = GetTickCount() - start;
-    ASSERT_NE(main, nullptr);
-    RemoteList list(ListOf(main), tool->ProcessId());
-    ASSERT_EQ(list.Count(), kEntries);
+            // Three deletes of the first entry, each followed by a move of
+            // the last up: the last two swapped an odd number of times.
+            std::vector<std::string> expected;
+            for (int i = 4; i <= entries; ++i) expected.push_back("\"" + Quoted(Program(i)) + "\"");
+            std::swap(expected[expected.size() - 2], expected.back());
+            expected.push_back("\"" + Quoted(program) + "\"");
+            EXPECT_EQ(ValuesOfTheList(ReadFileBytes(install_.settingsPath)), expected);
+            EXPECT_EQ(ReadSetting(install_.settingsPath, "Launcher", "Count"), "3");
+            PostClick(main, IdOk);
+            EXPECT_EQ(tool->WaitForExit(), 0u);
+        }
+        return least;
+    }
+};
 
-    list.Select(0);
-    start = GetTickCount();
-    ASSERT_TRUE(ClickAndWait(main, IdRemoveEntry));
-    DWORD deleted = GetTickCount() - start;
-    EXPECT_EQ(list.Count(), kEntries - 1);
-
-    list.Select(kEntries - 2);
-    start = GetTickCount();
-    ASSERT_TRUE(ClickAndWait(main, IdMoveUp));
-    DWORD moved = GetTickCount() - start;
-
-    // From the dialog's OK to the row: the list's own part of the add.
-    PostClick(main, IdAddProgram);
-    HWND dialog = WaitForTopWindow(tool->ProcessId(), "実行ファイルを選択");
-    ASSERT_NE(dialog, nullptr);
-    HWND field = FileDialogNameField(dialog);
-    ASSERT_NE(field, nullptr);
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(program.c_str()));
-    start = GetTickCount();
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-    ASSERT_TRUE(WaitUntil([&] { return list.Count() == kEntries; }, 10000));
-    DWORD added = GetTickCount() - start;
-
-    std::printf("2,000 entries: window %lu ms, delete %lu ms, move %lu ms, add %lu ms\n", opened,
-                deleted, moved, added);
-    EXPECT_LT(opened, kWindowBoundMs);
-    EXPECT_LT(deleted, kEditBoundMs);
-    EXPECT_LT(moved, kEditBoundMs);
-    EXPECT_LT(added, kEditBoundMs);
-    EXPECT_EQ(WaitForDialog(tool->ProcessId(), nullptr, 0), nullptr) << "a box";
-
-    std::vector<std::string> expected;
-    for (int i = 2; i <= kEntries; ++i) expected.push_back("\"" + Quoted(Program(i)) + "\"");
-    std::swap(expected[kEntries - 3], expected[kEntries - 2]);
-    expected.push_back("\"" + Quoted(program) + "\"");
-    EXPECT_EQ(ValuesOfTheList(ReadFileBytes(install_.settingsPath)), expected);
-    EXPECT_EQ(ReadSetting(install_.settingsPath, "Launcher", "Count"), "3");
-    PostClick(main, IdOk);
-    EXPECT_EQ(tool->WaitForExit(), 0u);
+TEST_F(ListTimingTest, AListOf2000EntriesOpensAndIsEditedInTimeLinearInItsSize) {
+    const Timings small = Measure(100);
+    const Timings large = Measure(2000);
+    std::printf(
+        "100 entries: window %lu ms, delete %lu ms, move %lu ms, add %lu ms\n"
+        "2,000 entries: window %lu ms, delete %lu ms, move %lu ms, add %lu ms\n",
+        small.window, small.remove, small.move, small.add, large.window, large.remove, large.move,
+        large.add);
+    // A floor of 20 ms keeps a few milliseconds' noise from counting as growth.
+    auto ratio = [](DWORD big, DWORD little) {
+        return static_cast<double>(big) / std::max<DWORD>(little, 20);
+    };
+    EXPECT_LT(ratio(large.window, small.window), 6.0);
+    EXPECT_LT(ratio(large.remove, small.remove), 12.0);
+    EXPECT_LT(ratio(large.move, small.move), 12.0);
+    EXPECT_LT(ratio(large.add, small.add), 12.0);
+    EXPECT_LT(large.window, 10000u);
+    for (DWORD edit : {large.remove, large.move, large.add}) EXPECT_LT(edit, 5000u);
 }
 
 }  // namespace
