@@ -226,8 +226,8 @@ SectionAccess SettingsFile::ReadSection(ProfileSection& section, bool look) {
     return SectionAccess::Done;
 }
 
-// Whether the file still holds exactly the bytes read: a whole file written
-// over another program's change would undo it.
+// Whether the file still holds exactly the bytes read: a write of the
+// section or of the whole file over another program's change would undo it.
 bool SettingsFile::StillAsRead(const ProfileSection& section, bool& busy) {
     busy = false;
     HeapBlock now;
@@ -273,6 +273,11 @@ SectionAccess SettingsFile::WriteSection(const ProfileSection& section, const Se
         section.Rewrite(edit, true, out + section.bodyBegin_);
         std::memcpy(out + section.bodyBegin_ + body, in + section.bodyEnd_, tail);
     }
+    auto writeLines = [&] {
+        return wide ? backend_->writeSectionWide(section_.c_str(), lines.As<char16_t>(),
+                                                 path_.c_str())
+                    : backend_->writeSection(section_.c_str(), lines.As<char>(), path_.c_str());
+    };
     for (unsigned waited = 0;;) {
         FileFacts facts;
         if (backend_->probe) facts = backend_->probe(path_.c_str(), false);
@@ -285,21 +290,15 @@ SectionAccess SettingsFile::WriteSection(const ProfileSection& section, const Se
                 fault_ = SettingsFault::NoRoom;
                 return SectionAccess::Failed;
             }
-            if (platform) {
-                bool written = wide ? backend_->writeSectionWide(
-                                          section_.c_str(), lines.As<char16_t>(), path_.c_str())
-                                    : backend_->writeSection(section_.c_str(), lines.As<char>(),
-                                                             path_.c_str());
-                if (written) return SectionAccess::Done;
-            } else {
-                bool busy = false;
-                if (StillAsRead(section, busy)) {
-                    if (backend_->replaceFile(path_.c_str(), file.As<char>(), fileBytes)) {
-                        return SectionAccess::Done;
-                    }
-                } else if (!busy) {
-                    return SectionAccess::Changed;
-                }
+            // Another program's write since the read would be undone: the
+            // section's lines are the read's, and a whole file all of it.
+            bool busy = false;
+            if (!StillAsRead(section, busy)) {
+                if (!busy) return SectionAccess::Changed;
+            } else if (platform
+                           ? writeLines()
+                           : backend_->replaceFile(path_.c_str(), file.As<char>(), fileBytes)) {
+                return SectionAccess::Done;
             }
         }
         if (!Pause(waited)) break;

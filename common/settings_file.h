@@ -188,10 +188,10 @@ public:
     // platform's section write, where it takes the lines as they are (at most
     // the 65,535 bytes it is documented to take; in an ANSI file, lines that
     // its conversion to UTF-16 and back keeps), else the file replaced whole
-    // with the section's lines changed and every other byte as read, after a
-    // look that the file is still as read (Changed when not). Only for a
-    // section read Whole(); checks the file as WriteValue does and, like it,
-    // tries a busy file again.
+    // with the section's lines changed and every other byte as read. Just
+    // before it, a look that the file still holds the bytes read (Changed,
+    // and nothing written, when not). Only for a section read Whole(); checks
+    // the file as WriteValue does and, like it, tries a busy file again.
     SectionAccess WriteSection(const ProfileSection& section, const SectionEdit& edit);
 
     SettingsFault Fault() const { return fault_; }

@@ -208,13 +208,13 @@ TEST_F(SectionListTest, EachEditReadsTheSectionOnceAndWritesOnce) {
              window.view.selected = 1;
              return window.list.MoveDown();
          },
-         {.sectionReads = 1, .sectionWrites = 1, .byteReads = 1}},
+         {.sectionReads = 1, .sectionWrites = 1, .byteReads = 2}},
         {"move up",
          [&] {
              window.view.selected = 3;
              return window.list.MoveUp();
          },
-         {.sectionReads = 1, .sectionWrites = 1, .byteReads = 1}},
+         {.sectionReads = 1, .sectionWrites = 1, .byteReads = 2}},
         // One line changes: the write of that one key.
         {"add",
          [&] { return window.list.AddChosen(true, "C:\\e.exe"); },
@@ -224,7 +224,7 @@ TEST_F(SectionListTest, EachEditReadsTheSectionOnceAndWritesOnce) {
              window.view.selected = 0;
              return window.list.RemoveSelected();
          },
-         {.sectionReads = 1, .sectionWrites = 1, .byteReads = 1}},
+         {.sectionReads = 1, .sectionWrites = 1, .byteReads = 2}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -496,9 +496,42 @@ TEST_F(SectionListTest, AWriteThatFailsLeavesTheFileAndTheRowsAsTheyWere) {
     }
 }
 
-// Another program writes the file between the section's read and the whole
-// file's write: its change is not undone, nothing is written, and the rows
-// are read afresh.
+// Another window appends an entry between the section's read and its write
+// (the tools' lock keeps other tools out, not a hand edit): the write would
+// drop it, so nothing is written, the entry stays, and the rows are read
+// afresh and show it.
+TEST_F(SectionListTest, AnEntryAddedBetweenTheReadAndTheWriteIsKeptAndShown) {
+    for (int count : {50, kLongList}) {  // a section write, a whole file
+        SCOPED_TRACE(count);
+        WriteFileBytes(path_, ListOf(count));
+        Window window(path_);
+        window.list.LoadList();
+        g_afterLook = [&] {
+            SettingsFile other;
+            other.UseFile(path_);
+            other.SetSection(section::OpenWith);
+            other.WriteValue(std::to_string(count + 1).c_str(), "\"C:\\appended.exe\"");
+        };
+        g_calls = {};
+        window.view.selected = 0;
+        EXPECT_EQ(window.list.RemoveSelected(), ListEdit::Reloaded);
+        EXPECT_EQ(g_calls.sectionWrites + g_calls.replaces, 0);
+        EXPECT_EQ(Stored(1), Quoted(Entry(1)));
+        EXPECT_EQ(Stored(count + 1), Quoted("C:\\appended.exe"));
+        EXPECT_EQ(window.view.rows.size(), static_cast<std::size_t>(count + 1));
+        ExpectRowsMatchFile(window);
+        // The rows match again: the delete goes ahead, the new entry moved
+        // down with the others.
+        window.view.selected = 0;
+        EXPECT_EQ(window.list.RemoveSelected(), ListEdit::Done);
+        EXPECT_EQ(Stored(count), Quoted("C:\\appended.exe"));
+        ExpectRowsMatchFile(window);
+    }
+}
+
+// Another program writes elsewhere in the file between the section's read
+// and the whole file's write: its change is not undone, nothing is written,
+// and the rows are read afresh.
 TEST_F(SectionListTest, AFileChangedBeforeItIsWrittenWholeIsLeftAndTheRowsReadAfresh) {
     const std::string changed = ListOf(kLongList) + "[Other]\r\nNew=1\r\n";
     WriteFileBytes(path_, ListOf(kLongList));
