@@ -32,16 +32,11 @@ struct Calls {
         replaces = 0;
 };
 Calls g_calls;
-bool g_failWholeWrites = false;       // section writes and file replacements fail
-std::function<void()> g_beforeWrite;  // runs once, just before the next write of any kind
-std::uint64_t g_sizeShown = 0;        // what the look says of the file's size; 0: the truth
-std::function<void()> g_afterLook;    // runs once, after the next read of the file's bytes
+bool g_failWholeWrites = false;     // section writes and file replacements fail
+std::uint64_t g_sizeShown = 0;      // what the look says of the file's size; 0: the truth
+std::function<void()> g_afterLook;  // runs once, after the next read of the file's bytes
 
 const ProfileBackend& Real() { return PlatformProfile(); }
-
-void BeforeWrite() {
-    if (g_beforeWrite) std::exchange(g_beforeWrite, nullptr)();
-}
 
 ProfileRead KeyRead(const char* section, const char* key, const char* fallback, char* out,
                     unsigned size, const char* file) {
@@ -50,7 +45,6 @@ ProfileRead KeyRead(const char* section, const char* key, const char* fallback, 
 }
 bool KeyWrite(const char* section, const char* key, const char* value, const char* file) {
     ++g_calls.keyWrites;
-    BeforeWrite();
     return Real().write(section, key, value, file);
 }
 FileFacts Look(const char* file, bool first) {
@@ -68,12 +62,10 @@ ProfileRead SectionReadWide(const char* section, char16_t* out, unsigned size, c
 }
 bool SectionWrite(const char* section, const char* lines, const char* file) {
     ++g_calls.sectionWrites;
-    BeforeWrite();
     return !g_failWholeWrites && Real().writeSection(section, lines, file);
 }
 bool SectionWriteWide(const char* section, const char16_t* lines, const char* file) {
     ++g_calls.sectionWrites;
-    BeforeWrite();
     return !g_failWholeWrites && Real().writeSectionWide(section, lines, file);
 }
 FileBytes BytesRead(const char* file, char* out, std::size_t size) {
@@ -144,7 +136,6 @@ protected:
     static void Reset() {
         g_calls = {};
         g_failWholeWrites = false;
-        g_beforeWrite = nullptr;
         g_afterLook = nullptr;
         g_sizeShown = 0;
     }
@@ -374,7 +365,8 @@ std::vector<TableFile> TableFiles() {
 
 struct TableEdit {
     const char* what;
-    bool writesTheSection;  // else it writes one key
+    std::size_t rowsNeeded;  // fewer rows: the edit does nothing
+    bool writesTheSection;   // else it writes one key
     std::function<ListEdit(OpenWithList&, RecordingView&)> run;
 };
 
@@ -385,25 +377,25 @@ ListEdit Select(OpenWithList& list, RecordingView& view, int row,
 }
 
 const TableEdit kTableEdits[] = {
-    {"delete the first", true,
+    {"delete the first", 1, true,
      [](OpenWithList& l, RecordingView& v) {
          return Select(l, v, 0, &OpenWithList::RemoveSelected);
      }},
-    {"delete the second", true,
+    {"delete the second", 2, true,
      [](OpenWithList& l, RecordingView& v) {
          return Select(l, v, 1, &OpenWithList::RemoveSelected);
      }},
-    {"delete the last", true,
+    {"delete the last", 1, true,
      [](OpenWithList& l, RecordingView& v) {
          return Select(l, v, static_cast<int>(v.rows.size()) - 1, &OpenWithList::RemoveSelected);
      }},
-    {"move the first down", true,
+    {"move the first down", 2, true,
      [](OpenWithList& l, RecordingView& v) { return Select(l, v, 0, &OpenWithList::MoveDown); }},
-    {"move the last up", true,
+    {"move the last up", 2, true,
      [](OpenWithList& l, RecordingView& v) {
          return Select(l, v, static_cast<int>(v.rows.size()) - 1, &OpenWithList::MoveUp);
      }},
-    {"add", false,
+    {"add", 0, false,
      [](OpenWithList& l, RecordingView&) { return l.AddChosen(true, "C:\\Tools\\new.exe"); }},
 };
 
@@ -436,13 +428,12 @@ TEST_F(SectionListTest, EveryEditLeavesTheBytesTheWritesOfOneKeyGive) {
                     << "moved whole";
                 ExpectRowsMatchFile(window);
             }
-            EXPECT_EQ(g_calls.keyReads,
-                      file.whole || !edit.writesTheSection ? 0 : g_calls.keyReads);
-            bool edited = rowsBefore > 1 || (rowsBefore == 1 && !edit.writesTheSection) ||
-                          !edit.writesTheSection;
-            if (!edited || (edit.writesTheSection && rowsBefore < 2 &&
-                            std::string(edit.what).starts_with("move"))) {
+            if (rowsBefore < edit.rowsNeeded) {
+                EXPECT_EQ(g_calls.keyWrites + g_calls.sectionWrites + g_calls.replaces, 0);
                 continue;
+            }
+            if (file.whole || !edit.writesTheSection) {
+                EXPECT_EQ(g_calls.keyReads, 0);
             }
             if (edit.writesTheSection && file.whole) {
                 EXPECT_EQ(g_calls.keyWrites, 0);
