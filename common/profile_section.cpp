@@ -93,6 +93,12 @@ bool ProfileSection::Index(std::size_t units) {
             std::size_t length = 0;
             while (pos + length < units && text[pos + length] != Unit(0)) ++length;
             if (length == 0) break;
+            // A string is read by the rules of a line of the file, so a
+            // read that gives lines as the file holds them (blanks around
+            // names) is read alike. What no string can show is a NUL in a
+            // line (a damaged file), which ends its name or value there with
+            // any blanks before it: "3 \0=x" is no key 3 to a read of one
+            // key, and its string "3 =x" is.
             Text<Unit> string(text + pos, length);
             profile_lines::KeyLine<Unit> key = profile_lines::ParseKeyLine(string);
             // The read gives each line trimmed; the offsets are the string's.

@@ -18,7 +18,6 @@ constexpr std::size_t npos = std::string_view::npos;
 // The rules of one line, shared with the programs' section reads.
 using Chars = profile_lines::Text<char>;
 constexpr auto TrimLeft = profile_lines::TrimLeft<char>;
-constexpr auto TrimRight = profile_lines::TrimRight<char>;
 constexpr auto Trim = profile_lines::Trim<char>;
 
 // Code page 932 is fixed here rather than taken from the platform, so both
