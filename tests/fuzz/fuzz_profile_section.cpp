@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/ini_profile.h"
+#include "common/native/ini_profile.h"
 #include "common/profile_section.h"
 #include "common/settings_file.h"
 
