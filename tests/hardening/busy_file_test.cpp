@@ -582,29 +582,12 @@ FILETIME WrittenAt(const std::string& file) {
     return data.ftLastWriteTime;
 }
 
-// The list from key 1 up to the first absent key, and whether any of the
-// `beyond` keys after that holds an entry (one fallen out of the list).
-std::vector<std::string> ListInFile(const std::string& file, int beyond, bool& gap) {
-    std::vector<std::string> entries;
-    int key = 1;
-    for (;; ++key) {
-        std::string value = ReadSetting(file, "OpenWith", std::to_string(key).c_str(), "\n");
-        if (value == "\n") break;
-        entries.push_back(value);
-    }
-    gap = false;
-    for (int after = key + 1; after <= key + beyond; ++after) {
-        gap = gap || ReadSetting(file, "OpenWith", std::to_string(after).c_str(), "\n") != "\n";
-    }
-    return entries;
-}
-
 // Window A deletes the first of 50 entries in a file of 2 MB, where every
 // write rewrites the whole file; window B, whose rows are the 50, takes a
 // drop in the middle of it. B's program ends in the list after the 49, with
 // no gap, whichever of A's writes it came between.
 TEST_F(BusyFileTest, ADropDuringAnotherWindowsLongDeleteStaysInTheList) {
-    InstallLayout& install = NewInstall(kFileropt);
+    InstallLayout& install = NewInstall();
     std::string file = "[Filler]\r\n";
     for (int i = 0; file.size() < 2 * 1024 * 1024; ++i) {
         file += "F" + std::to_string(i) + "=\"" + std::string(8 * 1024, 'x') + "\"\r\n";
@@ -641,13 +624,11 @@ TEST_F(BusyFileTest, ADropDuringAnotherWindowsLongDeleteStaysInTheList) {
     // A's rows are the file's list, or (when the drop came after A's last
     // write) the list as it was before it, as after any add elsewhere.
     EXPECT_TRUE(rowsA == expected || rowsA == beforeTheDrop) << rowsA.size() << " rows in A";
-    bool gap = false;
-    EXPECT_EQ(ListInFile(install.settingsPath, 5, gap), expected);
-    EXPECT_FALSE(gap) << "an entry fell out of the list";
+    EXPECT_EQ(OpenWithInFile(install.settingsPath, 60), expected);
     EXPECT_EQ(WaitForDialog(a.Id(), nullptr, 0), nullptr) << "A told something";
     EXPECT_EQ(WaitForDialog(b.Id(), nullptr, 0), nullptr) << "B told something";
     for (Fileropt* tool : {&a, &b}) {
-        Close(*tool, kFileropt, false);
+        Close(tool->main, kFileropt, false);
         EXPECT_EQ(tool->process->WaitForExit(), 0u);
     }
 }
