@@ -1,9 +1,11 @@
 #include "settings_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "path_utils.h"
 #include "platform_text.h"
+#include "profile_section.h"
 #include "settings_keys.h"
 
 namespace {
@@ -17,6 +19,14 @@ constexpr char kAbsentKey[] = "\n(absent)";
 bool BeginsWith(std::string_view bytes, std::string_view mark) {
     return bytes.size() >= mark.size() && std::equal(mark.begin(), mark.end(), bytes.begin());
 }
+
+// What WritePrivateProfileSectionA and ...W are documented to take: lines of
+// at most 65,535 bytes in all, their NULs included.
+constexpr std::size_t kSectionWriteLimit = 65535;
+
+// A section read asks for the file's size and a little more; a read that
+// fills what it was given is made again with twice the room, up to this.
+constexpr std::size_t kSectionReadLimit = std::size_t{1} << 28;
 }  // namespace
 
 TextForm FormOfFirstBytes(std::string_view firstBytes) {
@@ -195,6 +205,155 @@ bool SettingsFile::WriteValue(const char* key, const char* value) {
     }
     fault_ = SettingsFault::Write;
     return false;
+}
+
+SectionAccess SettingsFile::ReadSection(ProfileSection& section, bool look) {
+    const ProfileBackend& b = *backend_;
+    if (!b.readSection || !b.writeSection || !b.readBytes || !b.replaceFile) {
+        return SectionAccess::Unsupported;
+    }
+    if (Faulted() || !LookOnce(SettingsFault::Read)) return SectionAccess::Failed;
+    section.wide_ = unicode_;
+    if (section.wide_ && (!b.readSectionWide || !b.writeSectionWide)) {
+        return SectionAccess::Unsupported;
+    }
+    std::uint64_t size = b.probe ? b.probe(path_.c_str(), false).size : 0;
+    if (size > kSectionReadLimit) return SectionAccess::Unsupported;
+    // A unit of the read for each byte of the file is room enough, and the
+    // lines of a Unicode file take one for every two.
+    std::size_t units = static_cast<std::size_t>(section.wide_ ? size / 2 : size) + 16;
+    ProfileRead read{};
+    for (unsigned waited = 0;;) {
+        bool room = section.wide_ ? section.text_.Allocate<char16_t>(units)
+                                  : section.text_.Allocate<char>(units);
+        if (!room || units > kSectionReadLimit) return SectionAccess::Unsupported;
+        read = section.wide_ ? b.readSectionWide(section_.c_str(), section.text_.As<char16_t>(),
+                                                 static_cast<unsigned>(units), path_.c_str())
+                             : b.readSection(section_.c_str(), section.text_.As<char>(),
+                                             static_cast<unsigned>(units), path_.c_str());
+        bool vanished = !read.unreadable && read.missing && existedAtStart_;
+        if (read.unreadable || vanished) {
+            if (Pause(waited)) continue;
+            fault_ = SettingsFault::Read;
+            return SectionAccess::Failed;
+        }
+        // size - 2 is also what a section that just fits gives.
+        if (read.length + 2 >= units) {
+            units *= 2;
+            continue;
+        }
+        break;
+    }
+    if (!section.Index(read.length)) return SectionAccess::Unsupported;
+    if (!look) return SectionAccess::Done;
+
+    std::size_t bytes = static_cast<std::size_t>(size) + 16;
+    for (unsigned waited = 0;;) {
+        if (bytes > kSectionReadLimit || !section.file_.Allocate<char>(bytes)) {
+            return SectionAccess::Unsupported;
+        }
+        FileBytes got = b.readBytes(path_.c_str(), section.file_.As<char>(), bytes);
+        bool vanished = !got.unreadable && got.missing && existedAtStart_;
+        if (got.unreadable || vanished) {
+            if (Pause(waited)) continue;
+            fault_ = SettingsFault::Read;
+            return SectionAccess::Failed;
+        }
+        if (got.size > bytes) {
+            bytes = got.size + 16;
+            continue;
+        }
+        section.fileBytes_ = got.missing ? 0 : got.size;
+        break;
+    }
+    section.Look(section_.c_str());
+    return SectionAccess::Done;
+}
+
+// Whether the file still holds exactly the bytes read: a write of the
+// section or of the whole file over another program's change would undo it.
+bool SettingsFile::StillAsRead(const ProfileSection& section, bool& busy) {
+    busy = false;
+    HeapBlock now;
+    std::size_t room = section.fileBytes_ + 1;
+    if (!now.Allocate<char>(room)) return false;
+    FileBytes got = backend_->readBytes(path_.c_str(), now.As<char>(), room);
+    busy = got.unreadable || got.missing;
+    return !busy && got.size == section.fileBytes_ &&
+           std::memcmp(now.As<char>(), section.file_.As<char>(), got.size) == 0;
+}
+
+SectionAccess SettingsFile::WriteSection(const ProfileSection& section, const SectionEdit& edit) {
+    if (Faulted() || !LookOnce(SettingsFault::Write)) return SectionAccess::Failed;
+    // Under the tools' turn, like every write; the edit's read and check are
+    // in the same turn when the caller holds one around them.
+    Turn turn(*this);
+    if (turnLost_) fault_ = SettingsFault::Write;
+    if (Faulted()) return SectionAccess::Failed;
+    if (!section.Whole()) return SectionAccess::Unsupported;
+    const bool wide = section.wide_;
+    const std::size_t unit = wide ? 2 : 1;
+    // The lines as a section write takes them, each ended by a NUL, and one
+    // more NUL after the last.
+    std::size_t units = section.Rewrite(edit, false, nullptr) + 1;
+    HeapBlock lines;
+    if (!(wide ? lines.Allocate<char16_t>(units) : lines.Allocate<char>(units))) {
+        return SectionAccess::Unsupported;
+    }
+    section.Rewrite(edit, false, lines.Data());
+    bool platform = units * unit <= kSectionWriteLimit;
+    for (std::size_t pos = 0; platform && !wide && pos + 1 < units;) {
+        std::string_view line(lines.As<char>() + pos);
+        platform = KeepsBytesThroughWide(line);
+        pos += line.size() + 1;
+    }
+    // Else the whole file: as read, with the section's lines made anew.
+    HeapBlock file;
+    std::size_t fileBytes = 0;
+    if (!platform) {
+        std::size_t body = section.Rewrite(edit, true, nullptr) * unit;
+        std::size_t tail = section.fileBytes_ - section.bodyEnd_;
+        fileBytes = section.bodyBegin_ + body + tail;
+        if (!file.Allocate<char>(fileBytes)) return SectionAccess::Unsupported;
+        char* out = file.As<char>();
+        const char* in = section.file_.As<char>();
+        std::memcpy(out, in, section.bodyBegin_);
+        // A Unicode file's lines begin after its two-byte mark, on a unit.
+        section.Rewrite(edit, true, out + section.bodyBegin_);
+        std::memcpy(out + section.bodyBegin_ + body, in + section.bodyEnd_, tail);
+    }
+    auto writeLines = [&] {
+        return wide ? backend_->writeSectionWide(section_.c_str(), lines.As<char16_t>(),
+                                                 path_.c_str())
+                    : backend_->writeSection(section_.c_str(), lines.As<char>(), path_.c_str());
+    };
+    for (unsigned waited = 0;;) {
+        FileFacts facts;
+        if (backend_->probe) facts = backend_->probe(path_.c_str(), false);
+        bool vanished = backend_->probe && existedAtStart_ && !facts.exists && !facts.busy;
+        if (!vanished) {
+            // The platform may write the file anew beside the old one, and a
+            // whole file is written beside it.
+            std::uint64_t needed = facts.size + (platform ? units * unit : fileBytes);
+            if (facts.room && *facts.room < needed) {
+                fault_ = SettingsFault::NoRoom;
+                return SectionAccess::Failed;
+            }
+            // Another program's write since the read would be undone: the
+            // section's lines are the read's, and a whole file all of it.
+            bool busy = false;
+            if (!StillAsRead(section, busy)) {
+                if (!busy) return SectionAccess::Changed;
+            } else if (platform
+                           ? writeLines()
+                           : backend_->replaceFile(path_.c_str(), file.As<char>(), fileBytes)) {
+                return SectionAccess::Done;
+            }
+        }
+        if (!Pause(waited)) break;
+    }
+    fault_ = SettingsFault::Write;
+    return SectionAccess::Failed;
 }
 
 bool MayWriteBack(bool changedByUser, const ValueAsRead& atStart,

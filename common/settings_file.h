@@ -21,7 +21,7 @@
 
 // What one read left in the caller's buffer.
 struct ProfileRead {
-    unsigned length;  // bytes copied, as the platform counts them
+    unsigned length;  // units copied, as the platform counts them
     // The file exists but could not be read now (held without sharing, no
     // permission): the buffer holds the default, which means nothing.
     bool unreadable;
@@ -41,6 +41,13 @@ enum class TextForm { Ansi, Utf16LE, Utf16BE, Utf8, NotText };
 // text after it for the first line break of UTF-16 (a NUL byte) to show.
 constexpr std::size_t kFirstLookBytes = 512;
 TextForm FormOfFirstBytes(std::string_view firstBytes);
+
+// What a read of the file's own bytes found.
+struct FileBytes {
+    std::size_t size = 0;  // the file's, which may be more than the caller's buffer took
+    bool unreadable = false;
+    bool missing = false;
+};
 
 // One look at the file itself, beside the profile functions: they cannot
 // tell a missing file from an empty one, nor say how the file is encoded or
@@ -99,6 +106,27 @@ struct ProfileBackend {
     // turns are taken (tests).
     bool (*takeTurn)(const char* file, unsigned milliseconds, TurnLock& lock) = nullptr;
     void (*endTurn)(TurnLock& lock) = nullptr;
+
+    // Whole sections, for a list of many keys: GetPrivateProfileSectionA and
+    // WritePrivateProfileSectionA, and their wide forms for a Unicode file.
+    // A read leaves the section's lines in out (size units): strings each
+    // ended by a NUL, the last followed by a second one; a section that does
+    // not fit gives size - 2. A write replaces the section's lines by lines
+    // of that form. None of them: the store reads and writes key by key.
+    ProfileRead (*readSection)(const char* section, char* out, unsigned size,
+                               const char* file) = nullptr;
+    ProfileRead (*readSectionWide)(const char* section, char16_t* out, unsigned size,
+                                   const char* file) = nullptr;
+    bool (*writeSection)(const char* section, const char* lines, const char* file) = nullptr;
+    bool (*writeSectionWide)(const char* section, const char16_t* lines,
+                             const char* file) = nullptr;
+    // The file's own bytes, into out (size bytes), to see what a section read
+    // does not show.
+    FileBytes (*readBytes)(const char* file, char* out, std::size_t size) = nullptr;
+    // Replaces the file by these bytes whole: a temporary file beside it,
+    // flushed, then moved over it in one rename, so that a process ended at
+    // any moment leaves the old file or the new one.
+    bool (*replaceFile)(const char* file, const char* bytes, std::size_t size) = nullptr;
 };
 
 const ProfileBackend& PlatformProfile();
@@ -110,6 +138,19 @@ void PlatformPause(unsigned milliseconds);
 // A value as the file holds it: nothing when the key is absent (which an
 // empty value is not).
 using StoredValue = std::optional<ValueText>;
+
+class ProfileSection;
+class SectionEdit;
+
+// What a read or a write of a whole section came to.
+enum class SectionAccess {
+    Done,
+    Unsupported,  // the backend reads and writes key by key only (or not in this
+                  // file's form), or a write could not keep the section's other
+                  // lines: nothing read or written
+    Failed,       // the file failed; the fault is recorded
+    Changed,      // a write found the file changed since the read: nothing written
+};
 
 // What went wrong with the file since the last ClearFault. NoRoom: a write
 // was not tried, as the file's volume lacks the room for the file rewritten.
@@ -187,6 +228,23 @@ public:
     // the disk, cut it short and report success.
     bool WriteValue(const char* key, const char* value);
 
+    // One read of the whole current section (its wide form in a Unicode
+    // file), into a buffer the size of the file. With `look`, the store also
+    // reads the file's own bytes, to tell whether a write of the whole
+    // section keeps every line it does not change (ProfileSection::Whole).
+    // A busy file is tried again as for ReadValue.
+    SectionAccess ReadSection(ProfileSection& section, bool look);
+
+    // Writes the section read, changed by the edit, in one write: the
+    // platform's section write, where it takes the lines as they are (at most
+    // the 65,535 bytes it is documented to take; in an ANSI file, lines that
+    // its conversion to UTF-16 and back keeps), else the file replaced whole
+    // with the section's lines changed and every other byte as read. Just
+    // before it, a look that the file still holds the bytes read (Changed,
+    // and nothing written, when not). Only for a section read Whole(); checks
+    // the file as WriteValue does and, like it, tries a busy file again.
+    SectionAccess WriteSection(const ProfileSection& section, const SectionEdit& edit);
+
     SettingsFault Fault() const { return fault_; }
     bool Faulted() const { return fault_ != SettingsFault::None; }
     // The tool has told the user; the next step may touch the file again.
@@ -228,6 +286,9 @@ private:
     void TakeTurn();
     void EndTurn();
     bool HasRoomFor(const FileFacts& facts, const char* key, std::string_view quoted);
+    // The file's bytes are still those the section read looked at (false
+    // also when they could not be read: `busy` then).
+    bool StillAsRead(const ProfileSection& section, bool& busy);
 
     const ProfileBackend* backend_;
     BoundedText<512> path_;

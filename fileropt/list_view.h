@@ -19,8 +19,13 @@ public:
     void SetRowText(int index, const char* text, bool select) override;
     int SelectedRow() override;
     void RowText(int index, ValueText& text) override;
+    // WM_SETREDRAW: the control redraws itself after each row otherwise,
+    // which for thousands of rows takes seconds (minutes under Wine).
+    void HoldDrawing(bool hold) override;
 
 private:
     HWND List() const;
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
     WORD id_;
+    WNDPROC own_ = nullptr;  // the list control's own procedure, once asked
 };

@@ -25,12 +25,21 @@ OpenWithList::KeyText OpenWithList::Key(std::int32_t number) {
 void OpenWithList::LoadList() {
     settings_.SetSection(section::OpenWith);
     view_.PrepareColumns();
+    view_.HoldDrawing(true);
     InsertRows();
+    view_.HoldDrawing(false);
 }
 
-// Each row is inserted as its key is read, so the file is read once.
+// One read of the section; where the store reads key by key, each row is
+// inserted as its key is read, so the file is still read once. A file that
+// fails gives no rows (the store holds the fault), as a read of the first
+// key that gives the end of the list would.
 void OpenWithList::InsertRows() {
     entryCount_ = 0;
+    ProfileSection section;
+    SectionAccess read = settings_.ReadSection(section, false);
+    if (read == SectionAccess::Done) FillRows(section);
+    if (read != SectionAccess::Unsupported) return;
     for (;;) {
         ValueText value(settings_.ReadValue(Key(entryCount_ + 1).c_str(), kEndOfList));
         if (EqualsNoCase(value, kEndOfList)) break;
@@ -40,9 +49,131 @@ void OpenWithList::InsertRows() {
 }
 
 void OpenWithList::Reload() {
+    view_.HoldDrawing(true);
     for (std::int32_t row = entryCount_ - 1; row >= 0; --row) view_.DeleteRow(row);
     settings_.SetSection(section::OpenWith);
     InsertRows();
+    view_.HoldDrawing(false);
+}
+
+void OpenWithList::FillRows(const ProfileSection& section, std::int32_t added,
+                            const char* addedText) {
+    for (;;) {
+        std::int32_t number = entryCount_ + 1;
+        ValueText value;
+        if (number == added) {
+            value.Assign(addedText);
+        } else {
+            int line = section.FindKey(number);
+            if (!section.HasValue(line)) break;
+            section.ReadAsValue(line, value);
+        }
+        if (EqualsNoCase(value, kEndOfList)) break;
+        view_.InsertRow(entryCount_, value.c_str());
+        ++entryCount_;
+    }
+}
+
+void OpenWithList::ReloadFrom(const ProfileSection& section, std::int32_t added,
+                              const char* addedText) {
+    view_.HoldDrawing(true);
+    for (std::int32_t row = entryCount_ - 1; row >= 0; --row) view_.DeleteRow(row);
+    entryCount_ = 0;
+    FillRows(section, added, addedText);
+    view_.HoldDrawing(false);
+}
+
+bool OpenWithList::Shows(const ProfileSection& section, std::int32_t number) {
+    int line = section.FindKey(number);
+    if (!section.HasValue(line)) return false;
+    ValueText stored, shown;
+    section.ReadAsValue(line, stored);
+    view_.RowText(number - 1, shown);
+    return stored.View() == shown.View();
+}
+
+ListEdit OpenWithList::EditSection(Change change, int row, bool selectUpper) {
+    // The rows the edit relies on must be what the file holds, as for an edit
+    // key by key: a delete's selected entry and all after it, up to the
+    // list's end (and the key after that must be free, or another program has
+    // added meanwhile); a swap's two entries. Rows that differ are read
+    // afresh from the same read and nothing is written. The read, the check
+    // and the write take one turn at the file.
+    SettingsFile::Turn turn(settings_);
+    auto byKeys = [&] {
+        return change == Change::Remove ? RemoveByKeys(row) : SwapByKeys(row, selectUpper);
+    };
+    ProfileSection section;
+    switch (settings_.ReadSection(section, true)) {
+    case SectionAccess::Done:
+        break;
+    case SectionAccess::Unsupported:
+        return byKeys();
+    default:
+        return ListEdit::Failed;
+    }
+    std::int32_t first = row + 1;
+    std::int32_t last = change == Change::Remove ? entryCount_ : row + 2;
+    for (std::int32_t number = first; number <= last; ++number) {
+        if (!Shows(section, number)) {
+            ReloadFrom(section);
+            return ListEdit::Reloaded;
+        }
+    }
+    if (change == Change::Remove && section.Holds(entryCount_ + 1)) {
+        ReloadFrom(section);
+        return ListEdit::Reloaded;
+    }
+    SectionEdit edit;
+    if (!section.Whole() || !edit.Prepare(section)) return byKeys();
+    // The entries move whole, as the section read gives them, also those a
+    // read of one key gives cut or in code page 932 only.
+    if (change == Change::Remove) {
+        for (std::int32_t number = first; number < last; ++number) {
+            edit.TakeValue(section.FindKey(number), section.FindKey(number + 1));
+        }
+        edit.Drop(section.FindKey(last));
+    } else {
+        edit.TakeValue(section.FindKey(first), section.FindKey(last));
+        edit.TakeValue(section.FindKey(last), section.FindKey(first));
+    }
+    switch (settings_.WriteSection(section, edit)) {
+    case SectionAccess::Done:
+        break;
+    case SectionAccess::Unsupported:
+        return byKeys();
+    case SectionAccess::Changed:
+        // Another program wrote the file since the read: nothing written.
+        Reload();
+        return settings_.Faulted() ? ListEdit::Unsettled : ListEdit::Reloaded;
+    case SectionAccess::Failed:
+        return ListEdit::Failed;
+    }
+    if (change == Change::Remove) {
+        view_.HoldDrawing(true);
+        view_.DeleteRow(row);
+        view_.HoldDrawing(false);
+        --entryCount_;
+    } else {
+        ValueText upperText, lowerText;
+        section.ReadAsValue(section.FindKey(first), upperText);
+        section.ReadAsValue(section.FindKey(last), lowerText);
+        ShowSwapped(row, selectUpper, upperText.c_str(), lowerText.c_str());
+    }
+    return ListEdit::Done;
+}
+
+void OpenWithList::ShowSwapped(int upper, bool selectUpper, const char* upperText,
+                               const char* lowerText) {
+    // The row that is selected afterwards is set first, as the selection
+    // moves with the entry.
+    if (selectUpper) {
+        view_.SetRowText(upper, lowerText, true);
+        view_.SetRowText(upper + 1, upperText, false);
+    } else {
+        view_.SetRowText(upper + 1, upperText, true);
+        view_.SetRowText(upper, lowerText, false);
+    }
 }
 
 OpenWithList::Row OpenWithList::CheckRow(std::int32_t number, bool moving) {
@@ -70,10 +201,46 @@ ListEdit OpenWithList::Mismatch() {
 ListEdit OpenWithList::AppendPath(std::string_view path) {
     SettingsFile::Turn turn(settings_);
     settings_.SetSection(section::OpenWith);
+    // One read to check the rows and find the file's last entry, then the one
+    // key written: an add changes one line, which a write of one key lands
+    // whole, and leaves every other line as it is.
+    ProfileSection section;
+    switch (settings_.ReadSection(section, false)) {
+    case SectionAccess::Done:
+        break;
+    case SectionAccess::Unsupported:
+        return AppendByKeys(path);
+    default:
+        return ListEdit::Failed;
+    }
     // The file's list normally ends where the rows do. When it does not,
     // another program has changed it: the entry still goes after the file's
     // last one, so it neither overwrites an entry nor leaves a gap, and the
     // rows are read afresh to show the list it joined.
+    bool rowsEndThere =
+        (entryCount_ == 0 || Shows(section, entryCount_)) && !section.Holds(entryCount_ + 1);
+    std::int32_t last = entryCount_;
+    if (!rowsEndThere) {
+        last = 0;
+        while (section.Holds(last + 1)) ++last;
+    }
+    ValueText quoted;
+    quoted.Append('"').Append(path).Append('"');
+    // A failed write adds no row: the window shows only what the file holds.
+    if (!settings_.WriteValue(Key(last + 1).c_str(), quoted.c_str())) return ListEdit::Failed;
+    // An entry written into a gap makes the entries after the gap part of
+    // the list: they are shown too.
+    if (!rowsEndThere || section.Holds(last + 2)) {
+        ReloadFrom(section, last + 1, quoted.c_str());
+        return ListEdit::Done;
+    }
+    view_.InsertRow(entryCount_, quoted.c_str());
+    ++entryCount_;
+    return ListEdit::Done;
+}
+
+// The same rules as AppendPath's, with a read for each key.
+ListEdit OpenWithList::AppendByKeys(std::string_view path) {
     bool rowsEndThere = (entryCount_ == 0 || RowMatches(entryCount_)) && Absent(entryCount_ + 1);
     if (settings_.Faulted()) return ListEdit::Failed;
     std::int32_t last = entryCount_;
@@ -173,7 +340,11 @@ ListEdit OpenWithList::AddDroppedPath(std::string_view path, ShortcutResolver re
 ListEdit OpenWithList::RemoveSelected() {
     std::int32_t s = view_.SelectedRow();
     if (s < 0 || s >= entryCount_) return ListEdit::Done;
-    SettingsFile::Turn turn(settings_);
+    settings_.SetSection(section::OpenWith);
+    return EditSection(Change::Remove, s, false);
+}
+
+ListEdit OpenWithList::RemoveByKeys(std::int32_t s) {
     settings_.SetSection(section::OpenWith);
     // Every entry after the deleted one moves down a key, and the last key
     // goes: the selected entry and all after it must be what the rows show,
@@ -214,8 +385,9 @@ ListEdit OpenWithList::RemoveSelected() {
     return ListEdit::Done;
 }
 
-ListEdit OpenWithList::Swap(int upper, bool selectUpper) {
-    SettingsFile::Turn turn(settings_);
+// Swaps the entries of rows `upper` and upper + 1 with a write each; the
+// selection goes to the row the selected entry moved to.
+ListEdit OpenWithList::SwapByKeys(int upper, bool selectUpper) {
     settings_.SetSection(section::OpenWith);
     std::int32_t upperKey = upper + 1;
     // Both entries must be what their rows show: the user swaps what is seen.
@@ -231,26 +403,20 @@ ListEdit OpenWithList::Swap(int upper, bool selectUpper) {
     if (!settings_.WriteValue(Key(upperKey + 1).c_str(), upperText.c_str())) {
         return ListEdit::Unsettled;
     }
-    // The row that is selected afterwards is set first, as the selection
-    // moves with the entry.
-    if (selectUpper) {
-        view_.SetRowText(upper, lowerText.c_str(), true);
-        view_.SetRowText(upper + 1, upperText.c_str(), false);
-    } else {
-        view_.SetRowText(upper + 1, upperText.c_str(), true);
-        view_.SetRowText(upper, lowerText.c_str(), false);
-    }
+    ShowSwapped(upper, selectUpper, upperText.c_str(), lowerText.c_str());
     return ListEdit::Done;
 }
 
 ListEdit OpenWithList::MoveUp() {
     std::int32_t s = view_.SelectedRow();
     if (s < 1 || s + 1 > entryCount_) return ListEdit::Done;
-    return Swap(s - 1, true);
+    settings_.SetSection(section::OpenWith);
+    return EditSection(Change::Swap, s - 1, true);
 }
 
 ListEdit OpenWithList::MoveDown() {
     std::int32_t s = view_.SelectedRow();
     if (s < 0 || s + 1 >= entryCount_) return ListEdit::Done;
-    return Swap(s, false);
+    settings_.SetSection(section::OpenWith);
+    return EditSection(Change::Swap, s, false);
 }

@@ -5,12 +5,21 @@
 // reads 1=""C:\Tools\viewer.exe""). The list ends at the first key that reads
 // as "取得失敗". Every edit goes to the file at once; the rows of the view are
 // the only other copy, and row r always shows key r+1.
+//
+// The list is read with one read of the whole section, its keys found in it
+// as reads of one key find them, and each edit checks its rows against one
+// such read and writes once: a delete or a move writes the whole section,
+// which lands whole or not at all, an add writes its one key. Where the store
+// cannot read whole sections, or a write of the section could not keep the
+// section's other lines as they are (comments, blank lines, blanks around a
+// name), the list reads and writes key by key instead, as it always could.
 
 #include <cstdint>
 #include <string_view>
 
 #include "common/bounded_text.h"
 #include "common/chosen_path.h"
+#include "common/profile_section.h"
 #include "common/settings_file.h"
 
 // The row display the list fills (the window's list control; a recording
@@ -24,6 +33,9 @@ public:
     virtual void SetRowText(int index, const char* text, bool select) = 0;
     virtual int SelectedRow() = 0;  // -1 when no row is selected
     virtual void RowText(int index, ValueText& text) = 0;
+    // Around many rows inserted or deleted at once (a load, a reload): the
+    // display is drawn once at the end, not after every row.
+    virtual void HoldDrawing(bool hold) { (void)hold; }
 
 protected:
     ~OpenWithView() = default;
@@ -51,11 +63,11 @@ enum class ListEdit {
                 // may hold part of the edit, or the rows part of a reload
     Refused,    // the chosen or dropped path cannot be stored (Refusal,
                 // RefusedPath): nothing written
-    Unmovable,  // an entry the edit would move cannot be read whole (cut, or
-                // characters code page 932 lacks): nothing written
-    Stranded,   // done, but entries another program added after the list's old
-                // end could not follow it down (not readable whole): they stay
-                // after a gap; rows read afresh
+    Unmovable,  // key by key only: an entry the edit would move cannot be read
+                // whole (cut, or characters code page 932 lacks): nothing written
+    Stranded,   // key by key only: done, but entries another program added after
+                // the list's old end could not follow it down (not readable
+                // whole): they stay after a gap; rows read afresh
 };
 
 class OpenWithList {
@@ -99,6 +111,28 @@ private:
     using KeyText = BoundedText<16>;
     static KeyText Key(std::int32_t number);
 
+    // ---- through one read of the whole section ----
+    // Rows for the keys from entryCount_ + 1 on, up to the list's end; key
+    // `added` as if it held `addedText` (the one an add has just written).
+    void FillRows(const ProfileSection& section, std::int32_t added = 0,
+                  const char* addedText = nullptr);
+    void ReloadFrom(const ProfileSection& section, std::int32_t added = 0,
+                    const char* addedText = nullptr);
+    // Entry `number` is there and its row shows what a read of it gives.
+    bool Shows(const ProfileSection& section, std::int32_t number);
+    enum class Change { Remove, Swap };
+    // A delete of row `row`, or a swap of rows `row` and row + 1: the read,
+    // the check of the rows, the new lines and the write, in this order and
+    // in this one call (the store's lock of the file goes around all of it).
+    ListEdit EditSection(Change change, int row, bool selectUpper);
+    // What the rows show after the swap of rows `upper` and upper + 1.
+    void ShowSwapped(int upper, bool selectUpper, const char* upperText, const char* lowerText);
+
+    // ---- key by key ----
+    ListEdit AppendByKeys(std::string_view path);
+    ListEdit RemoveByKeys(std::int32_t s);
+    ListEdit SwapByKeys(int upper, bool selectUpper);
+
     ListEdit AppendPath(std::string_view path);
     // True (with the reason kept) when the path cannot be stored.
     bool Refuse(std::string_view path, bool askPresence);
@@ -117,9 +151,6 @@ private:
     bool Absent(std::int32_t number);
     // The rows an edit relies on did not match: reload, unless the file failed.
     ListEdit Mismatch();
-    // Swaps the entries of rows `upper` and upper + 1; the selection goes to
-    // the row the selected entry moved to.
-    ListEdit Swap(int upper, bool selectUpper);
 
     SettingsFile& settings_;
     OpenWithView& view_;

@@ -8,39 +8,17 @@
 
 #include "common/cp932.h"
 #include "common/cp932_utf16.h"
+#include "common/profile_lines.h"
 
 namespace ini {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The blanks the profile functions trim around names and values: the ASCII
-// white space and ^Z (the DOS end-of-file mark found in old files). The
-// ideographic space (0x81 0x40) is text, not a blank.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n' || c == 0x1A;
-}
-
-std::string_view TrimLeft(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    return text.substr(i);
-}
-
-std::string_view TrimRight(std::string_view text) {
-    std::size_t n = text.size();
-    while (n > 0 && IsBlank(text[n - 1])) --n;
-    return text.substr(0, n);
-}
-
-std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
-
-// Names and values are zero-terminated texts to the profile functions: a NUL
-// byte in the file ends the text that holds it.
-std::string_view UpToNul(std::string_view text) {
-    std::size_t nul = text.find('\0');
-    return nul == npos ? text : text.substr(0, nul);
-}
+// The rules of one line, shared with the programs' section reads.
+using Chars = profile_lines::Text<char>;
+constexpr auto TrimLeft = profile_lines::TrimLeft<char>;
+constexpr auto Trim = profile_lines::Trim<char>;
 
 // Code page 932 is fixed here rather than taken from the platform, so both
 // builds read a file the same way.
@@ -86,25 +64,17 @@ std::vector<Line> SplitLines(std::string_view file) {
             lines.push_back(line);
             continue;
         }
-        // "[name]": the name runs to the line's last "]" ("[a]b]" is the
-        // section "a]b"), blanks around it do not count, and whatever follows
-        // that "]" is ignored. A "[" without a "]" is no header but a key line
-        // like any other.
-        if (text.front() == '[') {
-            std::size_t close = text.rfind(']');
-            if (close != npos) {
-                line.kind = Kind::Section;
-                line.name = UpToNul(Trim(text.substr(1, close - 1)));
-                lines.push_back(line);
-                continue;
-            }
+        if (std::optional<Chars> header = profile_lines::HeaderName(text)) {
+            line.kind = Kind::Section;
+            line.name = *header;
+            lines.push_back(line);
+            continue;
         }
         line.kind = Kind::Key;
-        std::size_t equals = text.find('=');
-        std::string_view name = TrimRight(text.substr(0, equals));
-        line.nameEnd = textStart + name.size();
-        line.name = UpToNul(name);
-        if (equals != npos) line.value = UpToNul(TrimLeft(text.substr(equals + 1)));
+        profile_lines::KeyLine<char> key = profile_lines::ParseKeyLine(text);
+        line.nameEnd = textStart + key.nameSpan;
+        line.name = key.name;
+        line.value = key.value;
         lines.push_back(line);
     }
     return lines;
@@ -189,10 +159,7 @@ std::string_view LineBreakAfter(std::string_view file, const Line* previous) {
 // without its second (Wine leaves an unwritten byte there).
 std::string CopyOut(std::string_view text, std::size_t size) {
     if (size == 0) return {};
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
-        text.back() == text.front()) {
-        text = text.substr(1, text.size() - 2);
-    }
+    text = profile_lines::Unquoted(text);
     if (text.size() <= size - 1) return std::string(text);
     std::size_t keep = 0;
     while (keep < size - 1) {
@@ -416,6 +383,127 @@ std::string ApplyToUtf16(std::string_view file, const Utf16Text& decoded, Edit e
     return out;
 }
 
+// ---- whole sections ----
+
+// A line of a section as a section read gives it, as views into the text the
+// reader parses: the name, and the value after "=" (none without "=").
+struct SectionLine {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+// The lines of the first section of the name that a section read gives: not
+// the blank lines, nor the comments (a name that begins with ";"), which a
+// read of one key still finds. Unlike a read of one key, a read of the
+// section takes the caller's name as given: blanks around it count.
+std::vector<SectionLine> LinesOfSection(const Parsed& parsed, std::string_view section) {
+    std::vector<SectionLine> lines;
+    const Section* s = parsed.FindSection(section);
+    if (!s) return lines;
+    for (std::size_t i = s->first; i < s->last; ++i) {
+        const Line& line = parsed.lines[i];
+        if (line.kind != Kind::Key) continue;
+        if (line.name.empty() && !line.value) continue;
+        if (!line.name.empty() && line.name.front() == ';') continue;
+        lines.push_back({line.name, line.value});
+    }
+    return lines;
+}
+
+// What a read of `size` units leaves of the lines, as Wine's section read
+// fills its buffer: each name, then "=" and the value, while there is room
+// for a unit and the two NULs that end the buffer; a string without room is
+// cut, and the read then returns size - 2 (also when the last string just
+// fitted: only a buffer with room to spare tells that all was read).
+template <class Unit>
+SectionRead<Unit> Fill(
+    const std::vector<std::pair<std::basic_string<Unit>, std::optional<std::basic_string<Unit>>>>&
+        lines,
+    std::size_t size) {
+    SectionRead<Unit> read;
+    if (size < 2) {
+        if (size == 1) read.units.push_back(Unit(0));
+        return read;
+    }
+    std::size_t room = size;
+    auto copy = [&](const std::basic_string<Unit>& text) {
+        std::size_t n = std::min(text.size(), room - 2);
+        read.units.append(text, 0, n);
+        read.units.push_back(Unit(0));
+        room -= n + 1;
+    };
+    for (const auto& [name, value] : lines) {
+        if (room <= 2) break;
+        copy(name);
+        if (room < 2) break;
+        if (value) {
+            read.units.back() = Unit('=');  // in the place of the name's NUL
+            copy(*value);
+        }
+    }
+    // An empty section gives the two NULs of an empty list.
+    if (read.units.empty()) read.units.push_back(Unit(0));
+    read.units.push_back(Unit(0));
+    read.length = room <= 1 ? size - 2 : size - room;
+    return read;
+}
+
+// The lines of a section write: the strings up to the empty one, each split
+// at its first "=" with the leading blanks of name and value dropped (the
+// trailing ones stay, as a write of one key keeps them); a string without
+// "=" is no key and is dropped.
+template <class Unit>
+std::vector<std::pair<std::basic_string<Unit>, std::basic_string<Unit>>> KeysToWrite(
+    std::basic_string_view<Unit> strings) {
+    std::vector<std::pair<std::basic_string<Unit>, std::basic_string<Unit>>> keys;
+    for (std::size_t pos = 0; pos < strings.size();) {
+        std::size_t end = strings.find(Unit(0), pos);
+        if (end == std::basic_string_view<Unit>::npos) end = strings.size();
+        if (end == pos) break;
+        std::basic_string_view<Unit> text = strings.substr(pos, end - pos);
+        std::size_t equals = text.find(Unit('='));
+        if (equals != std::basic_string_view<Unit>::npos) {
+            keys.emplace_back(profile_lines::TrimLeft(text.substr(0, equals)),
+                              profile_lines::TrimLeft(text.substr(equals + 1)));
+        }
+        pos = end + 1;
+    }
+    return keys;
+}
+
+// Where a section write puts its lines in the text the reader parses: all
+// lines of the first section of the name (comments and blank lines among
+// them) give way to the new ones; a missing section is added at the end.
+struct SectionSpan {
+    std::size_t at = 0;
+    std::size_t removed = 0;
+    std::string before;     // what goes in front of the lines: a line break, a header
+    std::string lineBreak;  // after each line
+};
+
+SectionSpan SpanOfSection(std::string_view text, std::string_view section) {
+    Parsed parsed(text);
+    SectionSpan span;
+    const Section* s = parsed.FindSection(Trim(section));
+    if (!s) {
+        const Line* last = parsed.lines.empty() ? nullptr : &parsed.lines.back();
+        span.lineBreak = LineBreakAfter(text, last);
+        span.at = text.size();
+        if (!text.empty() && text.back() != '\n' && text.back() != '\r') {
+            span.before = span.lineBreak;
+        }
+        span.before.append("[").append(TrimLeft(section)).append("]").append(span.lineBreak);
+        return span;
+    }
+    const Line& header = parsed.lines[s->header];
+    span.lineBreak = LineBreakAfter(text, &header);
+    span.at = header.next;
+    if (header.next == header.end) span.before = span.lineBreak;
+    std::size_t end = s->last > s->first ? parsed.lines[s->last - 1].next : header.next;
+    span.removed = end - span.at;
+    return span;
+}
+
 }  // namespace
 
 bool KeepsCp932(std::string_view file, std::string_view section, std::string_view key,
@@ -470,6 +558,103 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
     std::string out(file.substr(0, edit->at));
     out += edit->inserted;
     out += file.substr(edit->at + edit->removed);
+    return out;
+}
+
+SectionRead<char> ReadSection(std::string_view file, std::string_view section, std::size_t size) {
+    std::string text = ProfileText(file);
+    Parsed parsed(text);
+    std::vector<std::pair<std::string, std::optional<std::string>>> lines;
+    for (const SectionLine& line : LinesOfSection(parsed, section)) {
+        lines.emplace_back(std::string(line.name),
+                           line.value ? std::optional<std::string>(*line.value) : std::nullopt);
+    }
+    return Fill(lines, size);
+}
+
+SectionRead<char16_t> ReadSectionWide(std::string_view file, std::string_view section,
+                                      std::size_t size) {
+    std::vector<std::pair<std::u16string, std::optional<std::u16string>>> lines;
+    if (std::optional<Order> order = Utf16OrderOf(file)) {
+        // The lines' own units: names and values begin and end on whole
+        // characters, since blanks, "=" and NUL are never a second byte.
+        Utf16Text decoded = Decode(file, *order);
+        Parsed parsed(decoded.text);
+        auto units = [&](std::string_view part) {
+            std::size_t from = static_cast<std::size_t>(part.data() - decoded.text.data());
+            std::u16string out;
+            for (std::size_t pos = decoded.offset[from]; pos < decoded.offset[from + part.size()];
+                 pos += 2) {
+                out += UnitAt(file, pos, *order);
+            }
+            return out;
+        };
+        for (const SectionLine& line : LinesOfSection(parsed, section)) {
+            lines.emplace_back(
+                units(line.name),
+                line.value ? std::optional<std::u16string>(units(*line.value)) : std::nullopt);
+        }
+    } else {
+        Parsed parsed(file);
+        for (const SectionLine& line : LinesOfSection(parsed, section)) {
+            lines.emplace_back(Utf16FromCp932(line.name),
+                               line.value
+                                   ? std::optional<std::u16string>(Utf16FromCp932(*line.value))
+                                   : std::nullopt);
+        }
+    }
+    return Fill(lines, size);
+}
+
+std::string WriteSection(std::string_view file, std::string_view section, std::string_view lines) {
+    std::string body;
+    auto compose = [&](const SectionSpan& span) {
+        body = span.before;
+        for (const auto& [name, value] : KeysToWrite(lines)) {
+            body.append(name).append("=").append(value).append(span.lineBreak);
+        }
+    };
+    if (std::optional<Order> order = Utf16OrderOf(file)) {
+        Utf16Text decoded = Decode(file, *order);
+        SectionSpan span = SpanOfSection(decoded.text, section);
+        compose(span);
+        return ApplyToUtf16(file, decoded, {span.at, span.removed, body});
+    }
+    SectionSpan span = SpanOfSection(file, section);
+    compose(span);
+    std::string out(file.substr(0, span.at));
+    out += body;
+    out += file.substr(span.at + span.removed);
+    return out;
+}
+
+std::string WriteSectionWide(std::string_view file, std::string_view section,
+                             std::u16string_view lines) {
+    std::optional<Order> order = Utf16OrderOf(file);
+    if (!order) {
+        std::string narrow;
+        for (const auto& [name, value] : KeysToWrite(lines)) {
+            narrow.append(Cp932FromUtf16(name)).append("=").append(Cp932FromUtf16(value));
+            narrow.push_back('\0');
+        }
+        return WriteSection(file, section, narrow);
+    }
+    // Every unit of the lines stays, also those code page 932 lacks.
+    Utf16Text decoded = Decode(file, *order);
+    SectionSpan span = SpanOfSection(decoded.text, section);
+    std::u16string body = Utf16FromCp932(span.before);
+    std::u16string lineBreak = Utf16FromCp932(span.lineBreak);
+    for (const auto& [name, value] : KeysToWrite(lines)) {
+        body.append(name).append(u"=").append(value).append(lineBreak);
+    }
+    std::string out(file.substr(0, decoded.offset[span.at]));
+    for (char16_t unit : body) {
+        char low = static_cast<char>(unit & 0xFF);
+        char high = static_cast<char>(unit >> 8);
+        out += *order == Order::Little ? low : high;
+        out += *order == Order::Little ? high : low;
+    }
+    out += file.substr(decoded.offset[span.at + span.removed]);
     return out;
 }
 
@@ -555,7 +740,73 @@ void EndTurn(TurnLock& lock) {
     lock = TurnLock();
 }
 
-constexpr ProfileBackend kOwn{Read, Write, PlatformPause, ini::Look, KeepsCp932, TakeTurn, EndTurn};
+template <class Unit>
+ProfileRead CopySection(const ini::SectionRead<Unit>& read, Unit* out, Loaded loaded) {
+    std::copy(read.units.begin(), read.units.end(), out);
+    return {static_cast<unsigned>(read.length), loaded == Loaded::Unreadable,
+            loaded == Loaded::Missing};
+}
+
+ProfileRead ReadSection(const char* section, char* out, unsigned size, const char* file) {
+    std::string bytes;
+    Loaded loaded = LoadFile(file, bytes);
+    return CopySection(ini::ReadSection(bytes, section, size), out, loaded);
+}
+
+ProfileRead ReadSectionWide(const char* section, char16_t* out, unsigned size, const char* file) {
+    std::string bytes;
+    Loaded loaded = LoadFile(file, bytes);
+    return CopySection(ini::ReadSectionWide(bytes, section, size), out, loaded);
+}
+
+// The strings of a section write, up to the empty one, with their NULs.
+template <class Unit>
+std::basic_string_view<Unit> Strings(const Unit* lines) {
+    std::size_t n = 0;
+    while (lines[n] != Unit(0)) {
+        while (lines[n] != Unit(0)) ++n;
+        ++n;
+    }
+    return {lines, n};
+}
+
+template <class Unit, class Edit>
+bool WriteLines(const char* section, const Unit* lines, const char* file, Edit edit) {
+    std::string bytes;
+    Loaded loaded = LoadFile(file, bytes);
+    if (loaded == Loaded::Unreadable) return false;
+    std::string changed = edit(bytes, section, Strings(lines));
+    if (loaded == Loaded::Whole && changed == bytes) return true;
+    return ini::ReplaceWhole(file, changed);
+}
+
+bool WriteSection(const char* section, const char* lines, const char* file) {
+    return WriteLines(section, lines, file, ini::WriteSection);
+}
+
+bool WriteSectionWide(const char* section, const char16_t* lines, const char* file) {
+    return WriteLines(section, lines, file, ini::WriteSectionWide);
+}
+
+FileBytes ReadBytes(const char* file, char* out, std::size_t size) {
+    std::string bytes;
+    Loaded loaded = LoadFile(file, bytes);
+    if (loaded != Loaded::Whole) {
+        return {.size = 0,
+                .unreadable = loaded == Loaded::Unreadable,
+                .missing = loaded == Loaded::Missing};
+    }
+    if (bytes.size() <= size) bytes.copy(out, bytes.size());
+    return {.size = bytes.size()};
+}
+
+bool ReplaceFile(const char* file, const char* bytes, std::size_t size) {
+    return ini::ReplaceWhole(file, std::string_view(bytes, size));
+}
+
+constexpr ProfileBackend kOwn{
+    Read,        Write,           PlatformPause, ini::Look,        KeepsCp932, TakeTurn,   EndTurn,
+    ReadSection, ReadSectionWide, WriteSection,  WriteSectionWide, ReadBytes,  ReplaceFile};
 
 }  // namespace
 

@@ -51,6 +51,36 @@ std::string WriteProfile(std::string_view file, std::string_view section, std::s
 bool KeepsCp932(std::string_view file, std::string_view section, std::string_view key,
                 std::string_view asRead);
 
+// What GetPrivateProfileSectionA leaves in a buffer of `size` units (`units`,
+// the strings and the NUL after the last) and returns (`length`): the lines
+// of the first section of the name (blanks around the caller's name count,
+// as they do not for a read of one key), each as its name, "=" and its value
+// (both trimmed, quotes kept, up to a NUL) or its name alone for a line
+// without "=", each ended by a NUL. Blank lines and comment lines (a name
+// beginning with ";") are left out. Lines that do not fit are cut as Wine
+// cuts them, and the length is then size - 2. The wide form gives the same
+// lines in UTF-16: a Unicode file's own units, an ANSI file's converted.
+template <class Unit>
+struct SectionRead {
+    std::basic_string<Unit> units;
+    std::size_t length = 0;
+};
+SectionRead<char> ReadSection(std::string_view file, std::string_view section, std::size_t size);
+SectionRead<char16_t> ReadSectionWide(std::string_view file, std::string_view section,
+                                      std::size_t size);
+
+// The file's bytes after WritePrivateProfileSectionA with `lines` (strings
+// ended by a NUL, up to an empty one): every line of the first section of the
+// name, comments and blank lines too, gives way to the lines that hold "=",
+// each written as its name and value without their leading blanks and ended
+// by the header's line break; a missing section is added at the end. Every
+// other byte stays (Wine rewrites the whole file, and also empties later
+// sections of the name, which a write of one key never touches). The wide
+// form keeps a Unicode file's units as given.
+std::string WriteSection(std::string_view file, std::string_view section, std::string_view lines);
+std::string WriteSectionWide(std::string_view file, std::string_view section,
+                             std::u16string_view lines);
+
 // The platform's part of our backend (profile_native.cpp natively,
 // win32/ini_files_win32.cpp under Windows). ReplaceWhole replaces the file with
 // the bytes so that a crash leaves either the old or the new file: the bytes

@@ -34,6 +34,14 @@ struct PlatformCalls {
                                            LPSTR out, DWORD size, LPCSTR file) = nullptr;
     BOOL(WINAPI* writePrivateProfileString)(LPCSTR section, LPCSTR key, LPCSTR value,
                                             LPCSTR file) = nullptr;
+    // The section reads and writes of the open-with list.
+    DWORD(WINAPI* getPrivateProfileSection)(LPCSTR section, LPSTR out, DWORD size,
+                                            LPCSTR file) = nullptr;
+    DWORD(WINAPI* getPrivateProfileSectionWide)(LPCWSTR section, LPWSTR out, DWORD size,
+                                                LPCWSTR file) = nullptr;
+    BOOL(WINAPI* writePrivateProfileSection)(LPCSTR section, LPCSTR lines, LPCSTR file) = nullptr;
+    BOOL(WINAPI* writePrivateProfileSectionWide)(LPCWSTR section, LPCWSTR lines,
+                                                 LPCWSTR file) = nullptr;
     // GetFileAttributesA, where the tools ask whether a picked or dropped
     // path names anything: a test whose scripted pickers answer with paths
     // of its own making says here what exists.

@@ -224,9 +224,6 @@ void EndTurn(TurnLock& lock) {
     if (mutex) ReleaseMutex(mutex.Get());
 }
 
-constexpr ProfileBackend kWin32Profile{Read,       Write,    PlatformPause, Probe,
-                                       KeepsCp932, TakeTurn, EndTurn};
-
 // FNV-1a over the UTF-16 units: short, and the same in every process.
 std::uint64_t HashUnits(const wchar_t* text, int length) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -235,6 +232,111 @@ std::uint64_t HashUnits(const wchar_t* text, int length) {
     }
     return hash;
 }
+
+// A read that gave nothing is checked by an open of our own, as a read of one
+// key that gave the default is.
+ProfileRead SectionRead(DWORD length, const char* file) {
+    bool unreadable = OpenFailed(GetLastError());
+    bool missing = false;
+    if (!unreadable && length == 0) {
+        FileState state = ProbeFile(file);
+        unreadable = state == FileState::Busy;
+        missing = state == FileState::Missing;
+    }
+    return {length, unreadable, missing};
+}
+
+ProfileRead ReadSection(const char* section, char* out, unsigned size, const char* file) {
+    auto call = PlatformCall(&PlatformCalls::getPrivateProfileSection, GetPrivateProfileSectionA);
+    SetLastError(ERROR_SUCCESS);
+    return SectionRead(call(section, out, size, file), file);
+}
+
+ProfileRead ReadSectionWide(const char* section, char16_t* out, unsigned size, const char* file) {
+    wchar_t wideSection[64], wideFile[512];
+    if (!Widen(section, wideSection) || !Widen(file, wideFile)) return {0, true, false};
+    auto call =
+        PlatformCall(&PlatformCalls::getPrivateProfileSectionWide, GetPrivateProfileSectionW);
+    SetLastError(ERROR_SUCCESS);
+    return SectionRead(call(wideSection, reinterpret_cast<wchar_t*>(out), size, wideFile), file);
+}
+
+bool WriteSection(const char* section, const char* lines, const char* file) {
+    auto call =
+        PlatformCall(&PlatformCalls::writePrivateProfileSection, WritePrivateProfileSectionA);
+    return call(section, lines, file) != FALSE;
+}
+
+bool WriteSectionWide(const char* section, const char16_t* lines, const char* file) {
+    wchar_t wideSection[64], wideFile[512];
+    if (!Widen(section, wideSection) || !Widen(file, wideFile)) return false;
+    auto call =
+        PlatformCall(&PlatformCalls::writePrivateProfileSectionWide, WritePrivateProfileSectionW);
+    return call(wideSection, reinterpret_cast<const wchar_t*>(lines), wideFile) != FALSE;
+}
+
+// Opened as the profile functions open it, and sharing its deletion too, so
+// that another tool's file moved into place meanwhile is not held up.
+FileBytes ReadBytes(const char* file, char* out, std::size_t size) {
+    UniqueFile handle = UniqueFile(
+        CreateFileA(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
+        DWORD error = GetLastError();
+        return {.size = 0,
+                .unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND,
+                .missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND};
+    }
+    LARGE_INTEGER length{};
+    if (!GetFileSizeEx(handle.Get(), &length)) return {.size = 0, .unreadable = true};
+    auto bytes = static_cast<std::size_t>(length.QuadPart);
+    if (bytes > size) return {.size = bytes};
+    for (std::size_t done = 0; done < bytes;) {
+        DWORD got = 0;
+        if (!ReadFile(handle.Get(), out + done, static_cast<DWORD>(bytes - done), &got, nullptr) ||
+            got == 0) {
+            return {.size = 0, .unreadable = true};
+        }
+        done += got;
+    }
+    return {.size = bytes};
+}
+
+// The new file is written beside the old one, flushed to disk, and renamed
+// over it, so that the path holds the old file or the new one at every
+// moment. A rename fails while another program has the file open without
+// sharing its deletion (a read of the profile functions): the store tries
+// again. The new file keeps the old one's hidden and system attributes.
+bool ReplaceFile(const char* file, const char* bytes, std::size_t size) {
+    BoundedText<600> temp;
+    temp.Append(file).Append('.').AppendDecimal(GetCurrentProcessId()).Append(".tmp");
+    DWORD attributes = GetFileAttributesA(file);
+    DWORD kept = attributes == INVALID_FILE_ATTRIBUTES
+                     ? 0
+                     : attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    bool written = false;
+    {
+        UniqueFile out =
+            UniqueFile(CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   kept | FILE_ATTRIBUTE_ARCHIVE, nullptr));
+        if (!out) return false;
+        DWORD done = 0;
+        written = WriteFile(out.Get(), bytes, static_cast<DWORD>(size), &done, nullptr) &&
+                  done == size && FlushFileBuffers(out.Get());
+    }
+    if (written &&
+        MoveFileExA(temp.c_str(), file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    DeleteFileA(temp.c_str());
+    return false;
+}
+
+constexpr ProfileBackend kWin32Profile{
+    Read,       Write,       PlatformPause,   Probe,        KeepsCp932,       TakeTurn,
+    EndTurn,    ReadSection, ReadSectionWide, WriteSection, WriteSectionWide, ReadBytes,
+    ReplaceFile};
 }  // namespace
 
 // One name per file, whatever the spelling of its path: a relative path or

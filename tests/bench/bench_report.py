@@ -173,7 +173,7 @@ for t in gui:
 w("")
 w("What the load routines do beyond their floors: `itemprop` reads six values and loads the custom "
   "icon of its `ItemIcon` (a module opened as data and its icon groups enumerated); `fileropt` reads "
-  "its folder and then the list, one profile read per entry and one for the end, gives the list its "
+  "its folder and then the list, in one read of its section, gives the list its "
   "column and grid lines (with which the list view loads `msimg32.dll`, even for an empty list; its "
   "floor's list has neither: see the DLLs below) and inserts a row for each entry (in one run, "
   "`fileropt` on an empty list came to 1.07× its floor against 1.42× with its three rows); `setupinfo` and `additem` read nothing and only set a few texts. None of it can "
@@ -322,11 +322,14 @@ for t in tools:
 
 w("## Open-with list operations")
 w("")
-w("Time of one operation on a settings file with 10, 100 and 1,000 entries (`tests/bench/list_bench.cpp`: "
-  "`OpenWithList` over a real file, a counting view; the file restored before each run, the median of "
-  "the runs). Under Wine through `GetPrivateProfileStringA` / `WritePrivateProfileStringA` (each call "
-  "opens the file; each write rewrites it whole); natively through our own reader and writer "
-  "(each write replaces the file and flushes it to disk). Microseconds.")
+w("Time of one operation on a settings file with 10, 100, 1,000 and 2,000 entries "
+  "(`tests/bench/list_bench.cpp`: `OpenWithList` over a real file, a counting view; the file "
+  "restored before each run, the median of the runs). Under Wine through the platform's profile "
+  "functions (`GetPrivateProfileSectionA` for the one read of the list, "
+  "`WritePrivateProfileSectionA` for a delete's or a move's one write, `WritePrivateProfileStringA` "
+  "for an add's one key; past the 65,535 bytes a section write takes, the file replaced whole); "
+  "natively through our own reader and writer (each write replaces the file and flushes it to "
+  "disk). Microseconds.")
 w("")
 def table(name):
     rows = {}
@@ -342,20 +345,21 @@ def table(name):
 for title, name in [("Under Wine (the platform's profile functions)", "list-wine.txt"),
                     ("Natively (our own reader and writer)", "list-native.txt")]:
     rows, runs = table(name)
+    sizes = sorted(runs, key=int)
     w(f"### {title}")
     w("")
-    w("| operation | 10 entries | 100 entries | 1,000 entries | 1,000 / 10 |")
-    w("|---|---:|---:|---:|---:|")
+    w("| operation | " + " | ".join(f"{int(n):,} entries" for n in sizes) +
+      f" | {int(sizes[-1]):,} / {int(sizes[0]):,} |")
+    w("|---|" + "---:|" * (len(sizes) + 1))
     for op, by in rows.items():
-        growth = by["1000"] / by["10"] if by.get("10") else float("nan")
-        w(f"| {op} | {by['10']} | {by['100']} | {by['1000']} | {growth:.0f}× |")
+        growth = by[sizes[-1]] / by[sizes[0]] if by.get(sizes[0]) else float("nan")
+        w(f"| {op} | " + " | ".join(str(by[n]) for n in sizes) + f" | {growth:.0f}× |")
     w("")
     w("Runs per figure: " + ", ".join(f"{n} entries {r}" for n, r in runs.items()) + ".")
     w("")
-w("`LoadList` reads each key once, up to the end-of-list default, and `delete first` moves every "
-  "later entry down one key, one write each: both grow with the list, quadratically in bytes, "
-  "since every profile call reads or writes the whole file. An append and a move touch one or "
-  "two keys and grow only with the file's size.")
+w("Each operation reads the list's section once, whole, and finds its keys in it; a delete or a "
+  "move writes the section once, an add writes its one key. Every operation so costs one read "
+  "and at most one write of the file, and grows with the file's size, not with its square.")
 w("")
 with open(os.path.join(top, document), "w") as f:
     f.write("\n".join(out))

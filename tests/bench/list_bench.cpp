@@ -1,4 +1,4 @@
-// Time per operation of the open-with list at 10, 100 and 1,000 entries, on
+// Time per operation of the open-with list at 10, 100, 1,000 and 2,000 entries, on
 // a real settings file: under Wine through the platform's profile functions,
 // natively through our own reader and writer. Each operation starts from the
 // same file (restored between runs, outside the timing) and is timed alone;
@@ -90,7 +90,7 @@ int main() {
              return list.MoveUp();
          }},
     };
-    for (int entries : {10, 100, 1000}) {
+    for (int entries : {10, 100, 1000, 2000}) {
         const std::string bytes = SettingsWith(entries);
         const int runs = entries >= 1000 ? 5 : 15;
         for (const Operation& operation : operations) {

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include "common/cp932.h"
+#include "common/profile_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -128,6 +131,68 @@ std::string OwnRead(const std::string& file, const std::string& section, const s
     return std::string(out, n);
 }
 
+// A whole section: its strings with their NULs, the final NUL left off.
+template <class Unit>
+std::basic_string<Unit> RealSection(const std::string& file, const std::string& section) {
+    std::basic_string<Unit> out(1 << 12, Unit('#'));
+    DWORD n;
+    if constexpr (sizeof(Unit) == 1) {
+        n = GetPrivateProfileSectionA(section.c_str(), out.data(), static_cast<DWORD>(out.size()),
+                                      file.c_str());
+    } else {
+        n = GetPrivateProfileSectionW(Wide(section).c_str(), reinterpret_cast<wchar_t*>(out.data()),
+                                      static_cast<DWORD>(out.size()), Wide(file).c_str());
+    }
+    return out.substr(0, n);
+}
+
+template <class Unit>
+std::basic_string<Unit> OwnSection(const std::string& file, const std::string& section) {
+    std::basic_string<Unit> out(1 << 12, Unit('#'));
+    ProfileRead read;
+    if constexpr (sizeof(Unit) == 1) {
+        read = OwnProfile().readSection(section.c_str(), out.data(),
+                                        static_cast<unsigned>(out.size()), file.c_str());
+    } else {
+        read = OwnProfile().readSectionWide(section.c_str(), out.data(),
+                                            static_cast<unsigned>(out.size()), file.c_str());
+    }
+    return out.substr(0, read.length);
+}
+
+// The strings of a section read but those of lines with an empty name, of
+// which Wine gives only the first of each run; no tool has such a key.
+template <class Unit>
+std::basic_string<Unit> WithoutEmptyNames(const std::basic_string<Unit>& strings) {
+    std::basic_string<Unit> kept;
+    for (std::size_t pos = 0; pos < strings.size();) {
+        std::size_t end = strings.find(Unit(0), pos);
+        if (end == std::basic_string<Unit>::npos) end = strings.size();
+        if (strings[pos] != Unit('=')) kept.append(strings, pos, end + 1 - pos);
+        pos = end + 1;
+    }
+    return kept;
+}
+
+// What a read of one key gives, found in the strings of a section read by the
+// rules the programs use (common/profile_lines.h): the first line of the
+// name, its value with one pair of quotes off. Nothing where the read gives
+// the default: no such line, or one without "=".
+std::optional<std::string> FromSection(const std::string& strings, const std::string& key) {
+    std::string_view name = profile_lines::Trim<char>(key);
+    for (std::size_t pos = 0; pos < strings.size();) {
+        std::size_t end = strings.find('\0', pos);
+        profile_lines::KeyLine<char> line =
+            profile_lines::ParseKeyLine<char>(std::string_view(strings).substr(pos, end - pos));
+        if (EqualsNoCaseCp932(line.name, name)) {
+            if (!line.value) return std::nullopt;
+            return std::string(profile_lines::Unquoted(*line.value));
+        }
+        pos = end + 1;
+    }
+    return std::nullopt;
+}
+
 void RealWrite(const std::string& file, const std::string& section, const std::string& key,
                const char* value) {
     WritePrivateProfileStringA(section.c_str(), key.c_str(), value, file.c_str());
@@ -172,6 +237,46 @@ int CompareSequences(const std::vector<std::optional<std::string>>& startFiles, 
             return false;
         };
 
+        // The section as each backend reads it whole, and every key of it as
+        // one-key reads give it: both found by the same rules.
+        auto checkSection = [&](const std::string& section) {
+            ++compared;
+            std::string want = RealSection<char>(real, section);
+            std::string got = OwnSection<char>(own, section);
+            std::string platformOnOurs = RealSection<char>(own, section);
+            bool same = WithoutEmptyNames(want) == WithoutEmptyNames(got) &&
+                        WithoutEmptyNames(want) == WithoutEmptyNames(platformOnOurs);
+            if (ReadFileBytes(real).starts_with("\xFF\xFE")) {
+                std::u16string wide = WithoutEmptyNames(RealSection<char16_t>(real, section));
+                same = same && wide == WithoutEmptyNames(OwnSection<char16_t>(own, section)) &&
+                       wide == WithoutEmptyNames(RealSection<char16_t>(own, section));
+            }
+            // A read of one key trims the caller's section name; a read of
+            // the section takes it as given.
+            std::string trimmed(profile_lines::Trim<char>(section));
+            std::string lines = trimmed == section ? want : RealSection<char>(real, trimmed);
+            for (const std::string& key : sequence.Keys()) {
+                // A comment is a key to a read of one key, and left out of
+                // a read of the section.
+                if (profile_lines::Trim<char>(key).starts_with(";")) continue;
+                std::optional<std::string> found = FromSection(lines, key);
+                std::string read = RealRead(real, section, key, "\n");
+                if (found ? read != *found : read != "\n") {
+                    ADD_FAILURE() << "seed " << seed << ": [" << Printable(section) << "] "
+                                  << Printable(key) << " reads " << Printable(read)
+                                  << ", the section gives " << Printable(found.value_or("\n"));
+                }
+            }
+            if (same) return true;
+            ADD_FAILURE() << "seed " << seed << ": section [" << Printable(section) << "]"
+                          << "\n  real functions: " << Printable(want)
+                          << "\n  own backend:    " << Printable(got)
+                          << "\n  real on our file: " << Printable(platformOnOurs)
+                          << "\nreal file: " << Printable(ReadFileBytes(real))
+                          << "\nour file:  " << Printable(ReadFileBytes(own));
+            return false;
+        };
+
         bool ok = true;
         for (int step = 0; step < 60 && ok; ++step) {
             std::string section = sequence.Section();
@@ -194,6 +299,7 @@ int CompareSequences(const std::vector<std::optional<std::string>>& startFiles, 
                     for (const std::string& k : sequence.Keys()) {
                         if (ok) ok = check(s, k, "d");
                     }
+                    if (ok) ok = checkSection(s);
                 }
             }
         }

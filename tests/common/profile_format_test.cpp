@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -503,5 +504,229 @@ TEST(ProfileUnicodeFile, RealFunctionsKeepItUnicode) {
     }
 }
 #endif
+
+// ---- whole sections ----
+
+// What a section read leaves in the buffer, the strings' NULs as "\0".
+template <class Unit>
+std::string Shown(const std::basic_string<Unit>& units) {
+    std::u16string wide(units.begin(), units.end());
+    if constexpr (sizeof(Unit) == 1) return Printable(std::string(units.begin(), units.end()));
+    return Printable(Utf16Bytes(wide));
+}
+
+template <class Unit>
+struct SectionReadCase {
+    const char* what;
+    std::string file;
+    const char* section;
+    std::basic_string<Unit> want;  // the strings, each ended by a NUL, and the final NUL
+    std::size_t length;            // what the read returns
+    std::size_t size = 4096;
+    // Windows documents only that a section that does not fit gives size - 2
+    // (and the buffer ends in two NULs); how it cuts the last string is
+    // Wine's, and checked only under Wine.
+    bool cutAsWine = false;
+};
+
+#ifdef _WIN32
+template <class Unit>
+std::pair<std::basic_string<Unit>, std::size_t> RealSectionRead(const SectionReadCase<Unit>& c) {
+    TempFolder folder("section");
+    const std::string file = folder.Path() + "case.ini";
+    WriteFileBytes(file, c.file);
+    std::basic_string<Unit> out(c.size + 8, Unit('#'));
+    DWORD n;
+    if constexpr (sizeof(Unit) == 1) {
+        n = GetPrivateProfileSectionA(c.section, out.data(), static_cast<DWORD>(c.size),
+                                      file.c_str());
+    } else {
+        n = GetPrivateProfileSectionW(Wide(c.section).c_str(),
+                                      reinterpret_cast<wchar_t*>(out.data()),
+                                      static_cast<DWORD>(c.size), Wide(file).c_str());
+    }
+    // As many units as the case expects written; the length tells the rest.
+    return {out.substr(0, c.want.size()), n};
+}
+#endif
+
+template <class Unit>
+void CheckSectionReads(const std::initializer_list<SectionReadCase<Unit>>& cases,
+                       std::source_location caller = std::source_location::current()) {
+    CallerTrace trace(caller);
+    for (const SectionReadCase<Unit>& c : cases) {
+        ini::SectionRead<Unit> own = [&] {
+            if constexpr (sizeof(Unit) == 1) return ini::ReadSection(c.file, c.section, c.size);
+            else return ini::ReadSectionWide(c.file, c.section, c.size);
+        }();
+        EXPECT_EQ(Shown(own.units), Shown(c.want)) << c.what;
+        EXPECT_EQ(own.length, c.length) << c.what;
+#ifdef _WIN32
+        auto [units, length] = RealSectionRead(c);
+        EXPECT_EQ(length, c.length) << "real function, " << c.what;
+        if (!c.cutAsWine || RunningUnderWine()) {
+            EXPECT_EQ(Shown(units), Shown(c.want)) << "real function, " << c.what;
+        } else {
+            EXPECT_TRUE(units.ends_with(std::basic_string<Unit>(2, Unit(0))))
+                << "real function, " << c.what << ": " << Shown(units);
+        }
+#endif
+    }
+}
+
+TEST(ProfileSectionRead, GivesEachLineTrimmedWithItsQuotes) {
+    using namespace std::string_literals;
+    CheckSectionReads<char>({
+        {"names and values trimmed, quotes kept",
+         "[S]\r\n  k  =  v  \r\nq=\"quoted\"\r\nq2=\"\"two\"\"\r\n[T]\r\nx=1\r\n", "S",
+         "k=v\0q=\"quoted\"\0q2=\"\"two\"\"\0\0"s, 26},
+        {"comments and blank lines left out", "[S]\r\n;c=d\r\n; note\r\n\r\n1=a\r\n", "S",
+         "1=a\0\0"s, 4},
+        {"a line without = as its name", "[S]\r\n noeq \r\n1=a\r\n", "S",
+         "noeq\0"
+         "1=a\0\0"s,
+         9},
+        {"duplicate keys kept, in order", "[S]\r\n1=a\r\nK=b\r\n1=c\r\nk=d\r\n", "S",
+         "1=a\0K=b\0"
+         "1=c\0k=d\0\0"s,
+         16},
+        {"an empty name", "[S]\r\n=v\r\n", "S", "=v\0\0"s, 3},
+        {"a NUL ends the value", "[S]\r\nk=a\0b\r\nj=2\r\n"s, "S", "k=a\0j=2\0\0"s, 8},
+        {"the first section of the name only", "[S]\r\n1=a\r\n[s]\r\n2=b\r\n", "s", "1=a\0\0"s, 4},
+        {"blanks in the header", "[ S ]\r\n1=a\r\n", "S", "1=a\0\0"s, 4},
+        {"an empty section", "[S]\r\n[T]\r\nx=1\r\n", "S", "\0\0"s, 0},
+        {"no such section", "[T]\r\nx=1\r\n", "S", "\0\0"s, 0},
+        {"lines before any header belong to none", "1=a\r\n[S]\r\n2=b\r\n", "S", "2=b\0\0"s, 4},
+        {"a value longer than a read of one key gives",
+         "[S]\r\nk=" + std::string(600, 'x') + "\r\n", "S", "k=" + std::string(600, 'x') + "\0\0"s,
+         603},
+        {"a Unicode file in code page 932", Utf16File(u"[S]\r\nk=\uD55C\u8868\r\n"), "S",
+         "k=?表\0\0"s, 6},
+    });
+}
+
+TEST(ProfileSectionRead, ASectionThatDoesNotFitGivesSizeMinusTwo) {
+    using namespace std::string_literals;
+    const std::string file = "[S]\r\n1=a\r\nnoeq\r\nk=v\r\nq=\"quoted\"\r\n";
+    CheckSectionReads<char>({
+        {"room for nothing", file, "S", "\0\0"s, 0, 2, true},
+        {"a name cut", file, "S", "1\0\0"s, 1, 3, true},
+        {"the first string just fits", file, "S", "1=a\0\0"s, 3, 5, true},
+        {"the second cut", file, "S", "1=a\0no\0\0"s, 6, 8, true},
+        {"a name without its value", file, "S", "1=a\0noeq\0k\0\0"s, 10, 12, true},
+        {"a value cut", file, "S", "1=a\0noeq\0k=v\0q=\"qu\0\0"s, 18, 20, true},
+        // Even a buffer the section just fills gives size - 2: only room to
+        // spare tells that the read has all of it.
+        {"a section that just fits", "[S]\r\n1=a\r\n", "S", "1=a\0\0"s, 3, 5},
+        {"with room to spare", "[S]\r\n1=a\r\n", "S", "1=a\0\0"s, 4, 7},
+    });
+}
+
+TEST(ProfileSectionRead, TheWideFormGivesAUnicodeFilesOwnUnits) {
+    using namespace std::string_literals;
+    CheckSectionReads<char16_t>({
+        {"characters code page 932 lacks, a pair, a lone surrogate",
+         Utf16File(u"; c\r\n[S]\r\n1=\"\"C:\\Jos\u00e9\\\uD55C.exe\"\"\r\n2=\U0001F600\r\n"
+                   u"3=\xD800x\r\n  k = v \r\nnoeq\r\n[T]\r\nx=1\r\n"),
+         "S",
+         u"1=\"\"C:\\Jos\u00e9\\\uD55C.exe\"\"\0"
+         u"2=\U0001F600\0"
+         u"3=\xD800x\0k=v\0noeq\0\0"s,
+         39},
+        {"an ANSI file converted", "[S]\r\n1=表ア\r\n2=\xed\x40\r\n3=\x85\x40\r\n", "S",
+         u"1=\u8868\u30A2\0"
+         u"2=\u7E8A\0"
+         u"3=\u30FB\0\0"s,
+         13},
+        {"cut in units", Utf16File(u"[S]\r\n1=\"\"C:\\Jos\u00e9.exe\"\"\r\n"), "S",
+         u"1=\"\"C:\\J\0\0"s, 8, 10, true},
+    });
+}
+
+struct SectionWriteCase {
+    const char* what;
+    std::string file;
+    const char* section;
+    std::string lines;  // strings, each ended by a NUL, and a final NUL
+    std::string want;
+    bool wineRewrites = false;  // Wine writes the whole file anew: compared natively only
+};
+
+void CheckSectionWrites(const std::initializer_list<SectionWriteCase>& cases,
+                        std::source_location caller = std::source_location::current()) {
+    CallerTrace trace(caller);
+    for (const SectionWriteCase& c : cases) {
+        EXPECT_EQ(Printable(ini::WriteSection(c.file, c.section, c.lines)), Printable(c.want))
+            << c.what;
+#ifdef _WIN32
+        if (c.wineRewrites && RunningUnderWine()) continue;
+        TempFolder folder("section-write");
+        const std::string file = folder.Path() + "case.ini";
+        WriteFileBytes(file, c.file);
+        EXPECT_TRUE(WritePrivateProfileSectionA(c.section, c.lines.c_str(), file.c_str()));
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+        EXPECT_EQ(Printable(ReadFileBytes(file)), Printable(c.want)) << "real function, " << c.what;
+#endif
+    }
+}
+
+TEST(ProfileSectionWrite, ReplacesEveryLineOfTheSection) {
+    using namespace std::string_literals;
+    CheckSectionWrites({
+        {"keys, comments and lines without = give way",
+         "[A]\r\nx=1\r\n[S]\r\n1=a\r\n;c\r\nnoeq\r\n[T]\r\ny=2\r\n", "S",
+         "1=b\0"
+         "2=c\0\0"s,
+         "[A]\r\nx=1\r\n[S]\r\n1=b\r\n2=c\r\n[T]\r\ny=2\r\n"},
+        {"lines without = dropped, leading blanks off", "[S]\r\n1=a\r\n", "S",
+         "noeq\0  k  =  v  \0;c=d\0\0"s, "[S]\r\nk  =v  \r\n;c=d\r\n"},
+        {"a key twice, as given", "[S]\r\n1=a\r\n", "S",
+         "1=x\0"
+         "1=y\0\0"s,
+         "[S]\r\n1=x\r\n1=y\r\n"},
+        {"no lines empty the section", "[S]\r\n1=a\r\n[T]\r\ny=2\r\n", "S", "\0\0"s,
+         "[S]\r\n[T]\r\ny=2\r\n"},
+        {"an empty section filled", "[S]\r\n[T]\r\ny=2\r\n", "S", "1=x\0\0"s,
+         "[S]\r\n1=x\r\n[T]\r\ny=2\r\n"},
+        {"a missing section at the end", "[T]\r\ny=2\r\n", "S", "1=x\0\0"s,
+         "[T]\r\ny=2\r\n[S]\r\n1=x\r\n"},
+        {"after a last line without a break", "[T]\r\ny=2", "S", "1=x\0\0"s,
+         "[T]\r\ny=2\r\n[S]\r\n1=x\r\n"},
+        {"the name matched ignoring case", "[s]\r\n1=a\r\n", "S", "1=x\0\0"s, "[s]\r\n1=x\r\n"},
+        // Wine writes the whole file anew: CR LF everywhere, blank lines and
+        // leading blanks gone.
+        {"the file's line breaks", "[S]\n1=a\n[T]\ny=2\n", "S", "1=x\0\0"s, "[S]\n1=x\n[T]\ny=2\n",
+         true},
+        {"every other byte as it was", "; top\r\n\r\n[A]\r\n  x = 1 \r\n[S]\r\n1=a\r\n", "S",
+         "1=x\0\0"s, "; top\r\n\r\n[A]\r\n  x = 1 \r\n[S]\r\n1=x\r\n", true},
+        // Wine empties the later sections of the name too.
+        {"a later section of the name stays", "[S]\r\n1=a\r\n[s]\r\n2=b\r\n", "S", "1=x\0\0"s,
+         "[S]\r\n1=x\r\n[s]\r\n2=b\r\n", true},
+    });
+}
+
+TEST(ProfileSectionWrite, TheWideFormKeepsAUnicodeFilesUnits) {
+    const std::string file = Utf16File(u"; \uD55C\r\n[S]\r\n1=a\r\n[T]\r\nj=\U0001F600\r\n");
+    std::u16string lines = u"1=\"\uD55C\"";
+    lines.push_back(0);
+    lines += u"2=\xD800";
+    lines.push_back(0);
+    lines.push_back(0);
+    const std::string want =
+        Utf16File(u"; \uD55C\r\n[S]\r\n1=\"\uD55C\"\r\n2=\xD800\r\n[T]\r\nj=\U0001F600\r\n");
+    EXPECT_EQ(Printable(ini::WriteSectionWide(file, "S", lines)), Printable(want));
+    // The narrow form writes what code page 932 holds, in UTF-16.
+    EXPECT_EQ(Printable(ini::WriteSection(file, "S", std::string("1=表\0\0", 6))),
+              Printable(Utf16File(u"; \uD55C\r\n[S]\r\n1=\u8868\r\n[T]\r\nj=\U0001F600\r\n")));
+#ifdef _WIN32
+    TempFolder folder("section-wide");
+    const std::string name = folder.Path() + "case.ini";
+    WriteFileBytes(name, file);
+    EXPECT_TRUE(WritePrivateProfileSectionW(L"S", reinterpret_cast<const wchar_t*>(lines.c_str()),
+                                            Wide(name).c_str()));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, name.c_str());
+    EXPECT_EQ(Printable(ReadFileBytes(name)), Printable(want)) << "real function";
+#endif
+}
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "common/native/ini_profile.h"
+#include "common/profile_section.h"
 #include "tests/support/files.h"
+#include "tests/support/utf16_file.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -357,6 +359,59 @@ TEST_F(FaultOnDisk, HeldFileIsToldWithoutTheProfileFunctionsLastError) {
             EXPECT_EQ(ReadFileBytes(path_), bytes) << "a held file is left as it was";
         }
         EXPECT_FALSE(FileExists(inMissingFolder)) << "removing creates nothing";
+    }
+}
+
+// The same for the reads and writes of whole sections: a held file fails
+// them (and nothing is written), a missing one reads as an empty section.
+TEST_F(FaultOnDisk, HeldFileFailsASectionReadAndWriteWithoutTheLastError) {
+    ScopedPlatformCalls calls;
+    ProfileLeavingNoError(calls);
+    ProfileBackend quick = PlatformProfile();
+    quick.pause = nullptr;
+    for (bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode ? "Unicode" : "ANSI");
+        const std::string settings =
+            unicode ? Utf16File(u"[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n")
+                    : "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\b.exe\"\"\r\n";
+        WriteFileBytes(path_, settings);
+        SettingsFile store(quick);
+        store.UseFile(path_);
+        store.SetSection("OpenWith");
+        ProfileSection read;
+        ASSERT_EQ(store.ReadSection(read, true), SectionAccess::Done);
+        EXPECT_EQ(read.Lines(), 2);
+        EXPECT_TRUE(read.Whole());
+        SectionEdit edit;
+        ASSERT_TRUE(edit.Prepare(read));
+        edit.TakeValue(0, 1);
+        edit.TakeValue(1, 0);
+        {
+            FileHold held(path_);
+            ASSERT_TRUE(held.Held());
+            ProfileSection again;
+            EXPECT_EQ(store.ReadSection(again, false), SectionAccess::Failed);
+            EXPECT_EQ(store.Fault(), SettingsFault::Read);
+            store.ClearFault();
+            EXPECT_EQ(store.WriteSection(read, edit), SectionAccess::Failed);
+            EXPECT_EQ(store.Fault(), SettingsFault::Write);
+            store.ClearFault();
+        }
+        EXPECT_EQ(ReadFileBytes(path_), settings) << "a held file is left as it was";
+        EXPECT_EQ(store.WriteSection(read, edit), SectionAccess::Done);
+        EXPECT_EQ(ReadSetting(path_, "OpenWith", "1"), "\"C:\\b.exe\"");
+        EXPECT_EQ(ReadSetting(path_, "OpenWith", "2"), "\"C:\\a.exe\"");
+    }
+    for (const std::string& missing :
+         {folder_.Path() + "none.ini", folder_.Path() + "gone\\Sidebin.ini"}) {
+        SettingsFile store(quick);
+        store.UseFile(missing);
+        store.SetSection("OpenWith");
+        ProfileSection read;
+        EXPECT_EQ(store.ReadSection(read, true), SectionAccess::Done) << missing;
+        EXPECT_EQ(read.Lines(), 0);
+        EXPECT_FALSE(read.Whole()) << "no section to write";
+        EXPECT_FALSE(store.Faulted());
     }
 }
 

@@ -14,59 +14,12 @@
 #include <vector>
 
 #include "common/settings_keys.h"
+#include "tests/fileropt/recording_view.h"
 #include "tests/support/caller_trace.h"
 #include "tests/support/files.h"
 #include "tests/support/utf16_file.h"
 
 namespace {
-
-// Rows and selection as a single-selection list control keeps them: a
-// deleted row takes its selection with it, later rows move up.
-class RecordingView final : public OpenWithView {
-public:
-    std::vector<std::string> rows;
-    int selected = -1;
-    std::vector<std::string> calls;
-
-    void PrepareColumns() override { calls.push_back("prepare"); }
-    void InsertRow(int index, const char* text) override {
-        calls.push_back("insert " + std::to_string(index));
-        if (index < 0 || index > static_cast<int>(rows.size())) {
-            ADD_FAILURE() << "row " << index << " inserted into " << rows.size();
-            return;
-        }
-        rows.insert(rows.begin() + index, text);
-        if (selected >= index) ++selected;
-    }
-    void DeleteRow(int index) override {
-        calls.push_back("delete " + std::to_string(index));
-        if (index < 0 || index >= static_cast<int>(rows.size())) {
-            ADD_FAILURE() << "row " << index << " deleted of " << rows.size();
-            return;
-        }
-        rows.erase(rows.begin() + index);
-        if (selected == index) selected = -1;
-        else if (selected > index) --selected;
-    }
-    void SetRowText(int index, const char* text, bool select) override {
-        calls.push_back("set " + std::to_string(index));
-        if (index < 0 || index >= static_cast<int>(rows.size())) {
-            ADD_FAILURE() << "row " << index << " set of " << rows.size();
-            return;
-        }
-        rows[static_cast<std::size_t>(index)] = text;
-        if (select) selected = index;
-    }
-    int SelectedRow() override { return selected; }
-    void RowText(int index, ValueText& text) override {
-        if (index < 0 || index >= static_cast<int>(rows.size())) {
-            ADD_FAILURE() << "row " << index << " read of " << rows.size();
-            text.Clear();
-            return;
-        }
-        text.Assign(rows[static_cast<std::size_t>(index)]);
-    }
-};
 
 constexpr char kAbsent[] = "<absent>";
 const std::string kEnd = "取得失敗";
@@ -789,10 +742,27 @@ namespace {
 
 // ---- entries that cannot move whole ----
 
-// An entry that a read gives cut (longer than 511 bytes) or, in a Unicode
-// file, with characters code page 932 lacks, would land elsewhere as its
-// mangled read: an edit that would move one writes nothing and says so.
-// Deleting such an entry moves nothing of it, and goes ahead.
+// The platform's profile functions without the calls of whole sections: the
+// store then reads and writes key by key.
+const ProfileBackend& KeyByKeyProfile() {
+    static const ProfileBackend backend = [] {
+        ProfileBackend keys = PlatformProfile();
+        keys.readSection = nullptr;
+        keys.readSectionWide = nullptr;
+        keys.writeSection = nullptr;
+        keys.writeSectionWide = nullptr;
+        keys.readBytes = nullptr;
+        keys.replaceFile = nullptr;
+        return keys;
+    }();
+    return backend;
+}
+
+// Key by key, an entry that a read gives cut (longer than 511 bytes) or, in
+// a Unicode file, with characters code page 932 lacks, would land elsewhere
+// as its mangled read: an edit that would move one writes nothing and says
+// so. Deleting such an entry moves nothing of it, and goes ahead. (A read of
+// the whole section gives such entries whole: open_with_section_test.cpp.)
 struct UnmovableCase {
     const char* name;
     int row;  // selected
@@ -812,7 +782,7 @@ protected:
         };
         for (const UnmovableCase& c : cases) {
             RecordingView view;
-            SettingsFile settings;
+            SettingsFile settings(KeyByKeyProfile());
             settings.UseFile(path_);
             OpenWithList list(settings, view);
             WriteFile(file);

@@ -23,6 +23,7 @@
 #include <optional>
 #include <source_location>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -545,6 +546,91 @@ TEST_F(TwoEditorsTest, EditOnStaleRowsReloadsThemAndTells) {
         {"A moves, B deletes", Up(1), Remove(0), Told::Notice, {b, a, c}, {}},
         {"both delete the first", Remove(0), Remove(0), Told::Notice, {b, c}, {}},
     });
+}
+
+// ---- 3b. a drop on one window during another's long delete ----
+
+// A drop as the shell delivers it: the DROPFILES block in the tool's own
+// memory, sent from a thread of its own (a drop posted from another process
+// is not delivered under Wine), so that this one can watch meanwhile.
+class DropSent {
+public:
+    DropSent(const Fileropt& tool, const std::string& file) : memory_(tool.Id()) {
+        std::vector<char> block(sizeof(DROPFILES) + file.size() + 2, '\0');
+        reinterpret_cast<DROPFILES*>(block.data())->pFiles = sizeof(DROPFILES);
+        std::copy(file.begin(), file.end(), block.begin() + sizeof(DROPFILES));
+        memory_.Write(0, block.data(), block.size());
+        sender_ = std::thread([target = tool.main, drop = memory_.At(0)] {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(target, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0,
+                                SMTO_NORMAL, 60000, &result);
+        });
+    }
+    ~DropSent() { Handled(); }
+    void Handled() {
+        if (sender_.joinable()) sender_.join();
+    }
+
+private:
+    RemoteMemory memory_;
+    std::thread sender_;
+};
+
+FILETIME WrittenAt(const std::string& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+// Window A deletes the first of 50 entries in a file of 2 MB, where every
+// write rewrites the whole file; window B, whose rows are the 50, takes a
+// drop in the middle of it. B's program ends in the list after the 49, with
+// no gap, whichever of A's writes it came between.
+TEST_F(BusyFileTest, ADropDuringAnotherWindowsLongDeleteStaysInTheList) {
+    InstallLayout& install = NewInstall();
+    std::string file = "[Filler]\r\n";
+    for (int i = 0; file.size() < 2 * 1024 * 1024; ++i) {
+        file += "F" + std::to_string(i) + "=\"" + std::string(8 * 1024, 'x') + "\"\r\n";
+    }
+    std::vector<std::string> entries;
+    file += "[OpenWith]\r\n";
+    for (int i = 1; i <= 50; ++i) {
+        entries.push_back("\"C:\\Tools\\p" + std::to_string(i) + ".exe\"");
+        file += std::to_string(i) + "=\"" + entries.back() + "\"\r\n";
+    }
+    WriteFileBytes(install.settingsPath, file);
+    Fileropt a = OpenFileropt(install);
+    Fileropt b = OpenFileropt(install);
+    ASSERT_NE(a.main, nullptr);
+    ASSERT_NE(b.main, nullptr);
+    ASSERT_EQ(b.Rows().size(), 50u);
+    const std::string dropped = Program("dropped.exe");
+
+    const FILETIME before = WrittenAt(install.settingsPath);
+    a.list->Select(0);
+    PostClick(a.main, fileropt_ids::IdRemoveEntry);
+    // A's first write has landed: the drop comes in the middle of the delete.
+    ASSERT_TRUE(WaitUntil([&] {
+        FILETIME now = WrittenAt(install.settingsPath);
+        return CompareFileTime(&now, &before) != 0;
+    }));
+    DropSent drop(b, dropped);
+    drop.Handled();
+    // Answered once A's handler is done.
+    const std::vector<std::string> rowsA = a.Rows();
+    const std::vector<std::string> beforeTheDrop(entries.begin() + 1, entries.end());
+    std::vector<std::string> expected = beforeTheDrop;
+    expected.push_back("\"" + dropped + "\"");
+    // A's rows are the file's list, or (when the drop came after A's last
+    // write) the list as it was before it, as after any add elsewhere.
+    EXPECT_TRUE(rowsA == expected || rowsA == beforeTheDrop) << rowsA.size() << " rows in A";
+    EXPECT_EQ(OpenWithInFile(install.settingsPath, 60), expected);
+    EXPECT_EQ(WaitForDialog(a.Id(), nullptr, 0), nullptr) << "A told something";
+    EXPECT_EQ(WaitForDialog(b.Id(), nullptr, 0), nullptr) << "B told something";
+    for (Fileropt* tool : {&a, &b}) {
+        Close(tool->main, kFileropt, false);
+        EXPECT_EQ(tool->process->WaitForExit(), 0u);
+    }
 }
 
 // ---- 4. another program changes a value while the window is open ----

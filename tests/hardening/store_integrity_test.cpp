@@ -132,37 +132,50 @@ TEST_F(StoreIntegrityTest, ATypedNameInAUnicodeFileLeavesTheUntouchedValuesWhole
     EXPECT_EQ(File().substr(0, 2), "\xFF\xFE") << "still Unicode";
 }
 
-// Deleting the first entry would move the second, which was not read whole:
-// the delete is refused and told, and nothing is written.
-TEST_F(StoreIntegrityTest, ADeleteThatWouldMoveAnEntryNotReadWholeIsRefusedAndTold) {
-    struct {
-        const char* name;
-        std::string settings;
-        const char* told;
-    } const cases[] = {
-        // The list shows the second entry with "?" for é.
-        {"not in code page 932", kUnicodeSettings, "Sidebin.ini に保存できない文字"},
-        // The second entry is longer than a read returns. The folder is there
-        // so that OK has nothing to store.
-        {"read cut",
-         "[Filer]\r\nRootFolder=\"C:\\\"\r\n[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=\"\"C:\\" +
-             std::string(70000, 'x') +
-             ".exe\"\"\r\n3=\"\"C:\\c.exe\"\"\r\n[Other]\r\nKeep=\"1\"\r\n",
-         "長すぎる"},
+// Deleting the first entry moves the second, which the list shows with "?"
+// for é: the section is read and written through the wide functions, so the
+// entry lands under key 1 as the file held it, and every other value stays.
+TEST_F(StoreIntegrityTest, ADeleteMovesAnEntryCodePage932LacksWhole) {
+    FileroptWindow tool = OpenFileropt(kUnicodeSettings);
+    ASSERT_NE(tool.main, nullptr);
+    tool.Select(0);
+    ASSERT_TRUE(ClickAndWait(tool.main, fileropt_ids::IdRemoveEntry));
+    EXPECT_EQ(WaitForDialog(tool.Id(), nullptr, 300), nullptr) << "a box";
+    EXPECT_EQ(tool.Count(), 2);
+    PostClick(tool.main, fileropt_ids::IdOk);
+    EXPECT_EQ(tool.process->WaitForExit(), 0u);
+    auto wide = [&](const wchar_t* section, const wchar_t* key) {
+        wchar_t value[512] = {};
+        GetPrivateProfileStringW(section, key, L"(absent)", value, 512,
+                                 Wide(install_.settingsPath).c_str());
+        return std::wstring(value);
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FileroptWindow tool = OpenFileropt(c.settings);
-        ASSERT_NE(tool.main, nullptr);
-        tool.Select(0);
-        PostClick(tool.main, fileropt_ids::IdRemoveEntry);
-        std::string told = AnswerMessageBox(tool.Id());
-        EXPECT_NE(told.find(c.told), std::string::npos) << Printable(told);
-        EXPECT_EQ(tool.Count(), 3);
-        PostClick(tool.main, fileropt_ids::IdOk);
-        EXPECT_EQ(tool.process->WaitForExit(), 0u);
-        EXPECT_EQ(File(), c.settings);
-    }
+    EXPECT_TRUE(wide(L"OpenWith", L"1") == L"\"C:\\Jos\u00e9\\b.exe\"");
+    EXPECT_TRUE(wide(L"OpenWith", L"2") == L"\"C:\\c.exe\"");
+    EXPECT_TRUE(wide(L"OpenWith", L"3") == L"(absent)");
+    EXPECT_TRUE(wide(L"ItemName", L"7") == L"Jos\u00e9 メモ");
+    EXPECT_TRUE(wide(L"ItemCommandLine", L"7") == L"/k \uD55C\uAE00");
+    EXPECT_TRUE(wide(L"Filer", L"RootFolder") == L"C:\\\uD55C\\");
+    EXPECT_TRUE(wide(L"Other", L"Keep") == L"\u00e9t\u00e9");
+    EXPECT_EQ(File().substr(0, 2), "\xFF\xFE") << "still Unicode";
+}
+
+// An entry longer than a read of one key returns is moved whole: the read of
+// the whole section gives it whole, and the file holds it whole under key 1.
+TEST_F(StoreIntegrityTest, ADeleteMovesAnEntryLongerThanAReadOfOneKeyWhole) {
+    const std::string longEntry = "\"\"C:\\" + std::string(70000, 'x') + ".exe\"\"";
+    const std::string settings = "[OpenWith]\r\n1=\"\"C:\\a.exe\"\"\r\n2=" + longEntry +
+                                 "\r\n3=\"\"C:\\c.exe\"\"\r\n[Other]\r\nKeep=\"1\"\r\n";
+    FileroptWindow tool = OpenFileropt(settings);
+    ASSERT_NE(tool.main, nullptr);
+    tool.Select(0);
+    ASSERT_TRUE(ClickAndWait(tool.main, fileropt_ids::IdRemoveEntry));
+    EXPECT_EQ(WaitForDialog(tool.Id(), nullptr, 300), nullptr) << "a box";
+    EXPECT_EQ(tool.Count(), 2);
+    EXPECT_EQ(File(), "[OpenWith]\r\n1=" + longEntry +
+                          "\r\n2=\"\"C:\\c.exe\"\"\r\n[Other]\r\nKeep=\"1\"\r\n");
+    PostClick(tool.main, fileropt_ids::IdOk);
+    EXPECT_EQ(tool.process->WaitForExit(), 0u);
 }
 
 // Keys 1, 2 and 4: the add fills key 3, which brings key 4 into the list;

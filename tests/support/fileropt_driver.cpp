@@ -90,3 +90,10 @@ std::vector<std::string> OpenWithInFile(const std::string& file, int lastKey) {
     }
     return entries;
 }
+
+bool ClickAndWait(HWND main, WORD id, DWORD timeoutMs) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(main, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(GetDlgItem(main, id)), SMTO_NORMAL,
+                               timeoutMs, &result) != 0;
+}

@@ -35,6 +35,11 @@ private:
 void ChooseProgram(DWORD processId, const std::string& program,
                    const std::function<void()>& beforeOk = {});
 
+// A click sent rather than posted, for a button that opens no dialog (a
+// delete, a move): true once the handler has run; false when it was not
+// handled in time (a box?).
+bool ClickAndWait(HWND main, WORD id, DWORD timeoutMs = 20000);
+
 // A real fileropt.exe and its window (main null when none came).
 struct FileroptWindow {
     std::unique_ptr<ToolProcess> process;

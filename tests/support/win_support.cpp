@@ -119,11 +119,35 @@ BOOL WINAPI WriteLeavingNoError(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     SetLastError(ERROR_SUCCESS);
     return done;
 }
+DWORD WINAPI SectionReadLeavingNoError(LPCSTR section, LPSTR out, DWORD size, LPCSTR file) {
+    DWORD length = GetPrivateProfileSectionA(section, out, size, file);
+    SetLastError(ERROR_SUCCESS);
+    return length;
+}
+DWORD WINAPI WideSectionReadLeavingNoError(LPCWSTR section, LPWSTR out, DWORD size, LPCWSTR file) {
+    DWORD length = GetPrivateProfileSectionW(section, out, size, file);
+    SetLastError(ERROR_SUCCESS);
+    return length;
+}
+BOOL WINAPI SectionWriteLeavingNoError(LPCSTR section, LPCSTR lines, LPCSTR file) {
+    BOOL done = WritePrivateProfileSectionA(section, lines, file);
+    SetLastError(ERROR_SUCCESS);
+    return done;
+}
+BOOL WINAPI WideSectionWriteLeavingNoError(LPCWSTR section, LPCWSTR lines, LPCWSTR file) {
+    BOOL done = WritePrivateProfileSectionW(section, lines, file);
+    SetLastError(ERROR_SUCCESS);
+    return done;
+}
 }  // namespace
 
 void ProfileLeavingNoError(ScopedPlatformCalls& calls) {
     calls->getPrivateProfileString = ReadLeavingNoError;
     calls->writePrivateProfileString = WriteLeavingNoError;
+    calls->getPrivateProfileSection = SectionReadLeavingNoError;
+    calls->getPrivateProfileSectionWide = WideSectionReadLeavingNoError;
+    calls->writePrivateProfileSection = SectionWriteLeavingNoError;
+    calls->writePrivateProfileSectionWide = WideSectionWriteLeavingNoError;
 }
 
 void FakeProcess(ScopedPlatformCalls& calls, const std::string& commandLine,
@@ -222,6 +246,12 @@ DWORD ToolProcess::WaitForExit(DWORD timeoutMs) {
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(info_.hProcess, &code);
     return code;
+}
+
+void ToolProcess::Kill() {
+    if (!info_.hProcess) return;
+    TerminateProcess(info_.hProcess, 99);
+    WaitForSingleObject(info_.hProcess, 5000);
 }
 
 HWND ToolProcess::WaitForCreatedWindow(DWORD timeoutMs) {

@@ -121,6 +121,9 @@ public:
     HWND WaitForCreatedWindow(DWORD timeoutMs = 20000);
     // Exit code, or STILL_ACTIVE on timeout.
     DWORD WaitForExit(DWORD timeoutMs = 20000);
+    // Ends the process at once, as a crash or the task manager would, and
+    // waits until it has gone.
+    void Kill();
     DWORD ProcessId() const { return info_.dwProcessId; }
 private:
     PROCESS_INFORMATION info_{};
