@@ -32,6 +32,30 @@ std::size_t CutLength(std::string_view text, std::size_t capacity) {
     return keep;
 }
 
+// One string of a section read as a line of the index: where it lies, and
+// its name and value as a read of one key takes them. The read gives each
+// line trimmed; the offsets are the string's.
+template <class Unit, class Entry>
+void DescribeLine(Entry& entry, const Unit* text, std::size_t pos, Text<Unit> string,
+                  const profile_lines::KeyLine<Unit>& key) {
+    std::size_t lead =
+        static_cast<std::size_t>(profile_lines::TrimLeft(string).data() - string.data());
+    entry.begin = static_cast<std::uint32_t>(pos);
+    entry.length = static_cast<std::uint32_t>(string.size());
+    entry.nameSpan = static_cast<std::uint32_t>(lead + key.nameSpan);
+    entry.hasValue = key.value.has_value();
+    entry.valueBegin =
+        entry.hasValue ? static_cast<std::uint32_t>(key.value->data() - text) : entry.begin;
+    entry.valueLength = entry.hasValue ? static_cast<std::uint32_t>(key.value->size()) : 0;
+}
+
+// Where the line that begins at `pos` ends, before its CR or LF.
+template <class Unit>
+std::size_t LineEndAt(Text<Unit> file, std::size_t pos) {
+    while (pos < file.size() && file[pos] != Unit('\r') && file[pos] != Unit('\n')) ++pos;
+    return pos;
+}
+
 // Whether the file's lines of `section` are exactly the read's lines, in
 // order, each ended by CR LF (see ProfileSection::Whole); `begin` and `end`
 // then hold where those lines lie, in units.
@@ -41,11 +65,7 @@ bool SameLines(Text<Unit> file, std::string_view section, const HeapBlock& text,
     enum { Before, Inside, After } state = Before;
     int next = 0;
     for (std::size_t pos = 0; pos < file.size();) {
-        std::size_t lineEnd = pos;
-        while (lineEnd < file.size() && file[lineEnd] != Unit('\r') &&
-               file[lineEnd] != Unit('\n')) {
-            ++lineEnd;
-        }
+        std::size_t lineEnd = LineEndAt(file, pos);
         bool crlf = lineEnd + 1 < file.size() && file[lineEnd] == Unit('\r') &&
                     file[lineEnd + 1] == Unit('\n');
         std::size_t after = lineEnd == file.size() ? lineEnd : lineEnd + (crlf ? 2 : 1);
@@ -101,17 +121,7 @@ bool ProfileSection::Index(std::size_t units) {
             // key, and its string "3 =x" is.
             Text<Unit> string(text + pos, length);
             profile_lines::KeyLine<Unit> key = profile_lines::ParseKeyLine(string);
-            // The read gives each line trimmed; the offsets are the string's.
-            std::size_t lead =
-                static_cast<std::size_t>(profile_lines::TrimLeft(string).data() - string.data());
-            Line& entry = line[lineCount_];
-            entry.begin = static_cast<std::uint32_t>(pos);
-            entry.length = static_cast<std::uint32_t>(length);
-            entry.nameSpan = static_cast<std::uint32_t>(lead + key.nameSpan);
-            entry.hasValue = key.value.has_value();
-            entry.valueBegin =
-                entry.hasValue ? static_cast<std::uint32_t>(key.value->data() - text) : entry.begin;
-            entry.valueLength = entry.hasValue ? static_cast<std::uint32_t>(key.value->size()) : 0;
+            DescribeLine(line[lineCount_], text, pos, string, key);
             // Only the numbers 1 to count + 1 can be a list's keys or the key
             // after its last: a list of count lines ends by count + 1.
             std::int32_t number = profile_lines::KeyNumber(key.name);

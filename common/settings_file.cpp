@@ -219,9 +219,18 @@ SectionAccess SettingsFile::ReadSection(ProfileSection& section, bool look) {
     }
     std::uint64_t size = b.probe ? b.probe(path_.c_str(), false).size : 0;
     if (size > kSectionReadLimit) return SectionAccess::Unsupported;
+    SectionAccess lines = ReadSectionLines(section, static_cast<std::size_t>(size));
+    if (lines != SectionAccess::Done || !look) return lines;
+    SectionAccess bytes = ReadFileBytes(section, static_cast<std::size_t>(size));
+    if (bytes == SectionAccess::Done) section.Look(section_.c_str());
+    return bytes;
+}
+
+SectionAccess SettingsFile::ReadSectionLines(ProfileSection& section, std::size_t fileSize) {
+    const ProfileBackend& b = *backend_;
     // A unit of the read for each byte of the file is room enough, and the
     // lines of a Unicode file take one for every two.
-    std::size_t units = static_cast<std::size_t>(section.wide_ ? size / 2 : size) + 16;
+    std::size_t units = (section.wide_ ? fileSize / 2 : fileSize) + 16;
     ProfileRead read{};
     for (unsigned waited = 0;;) {
         bool room = section.wide_ ? section.text_.Allocate<char16_t>(units)
@@ -238,36 +247,31 @@ SectionAccess SettingsFile::ReadSection(ProfileSection& section, bool look) {
             return SectionAccess::Failed;
         }
         // size - 2 is also what a section that just fits gives.
-        if (read.length + 2 >= units) {
-            units *= 2;
-            continue;
-        }
-        break;
+        if (read.length + 2 < units) break;
+        units *= 2;
     }
-    if (!section.Index(read.length)) return SectionAccess::Unsupported;
-    if (!look) return SectionAccess::Done;
+    return section.Index(read.length) ? SectionAccess::Done : SectionAccess::Unsupported;
+}
 
-    std::size_t bytes = static_cast<std::size_t>(size) + 16;
+SectionAccess SettingsFile::ReadFileBytes(ProfileSection& section, std::size_t fileSize) {
+    std::size_t bytes = fileSize + 16;
     for (unsigned waited = 0;;) {
         if (bytes > kSectionReadLimit || !section.file_.Allocate<char>(bytes)) {
             return SectionAccess::Unsupported;
         }
-        FileBytes got = b.readBytes(path_.c_str(), section.file_.As<char>(), bytes);
+        FileBytes got = backend_->readBytes(path_.c_str(), section.file_.As<char>(), bytes);
         bool vanished = !got.unreadable && got.missing && existedAtStart_;
         if (got.unreadable || vanished) {
             if (Pause(waited)) continue;
             fault_ = SettingsFault::Read;
             return SectionAccess::Failed;
         }
-        if (got.size > bytes) {
-            bytes = got.size + 16;
-            continue;
+        if (got.size <= bytes) {
+            section.fileBytes_ = got.missing ? 0 : got.size;
+            return SectionAccess::Done;
         }
-        section.fileBytes_ = got.missing ? 0 : got.size;
-        break;
+        bytes = got.size + 16;
     }
-    section.Look(section_.c_str());
-    return SectionAccess::Done;
 }
 
 // Whether the file still holds exactly the bytes read: a write of the
@@ -281,6 +285,66 @@ bool SettingsFile::StillAsRead(const ProfileSection& section, bool& busy) {
     busy = got.unreadable || got.missing;
     return !busy && got.size == section.fileBytes_ &&
            std::memcmp(now.As<char>(), section.file_.As<char>(), got.size) == 0;
+}
+
+// Whether the platform's section write takes these lines as they are: within
+// its documented size, and in an ANSI file bytes that its conversion to
+// UTF-16 and back keeps.
+namespace {
+bool PlatformWritesLines(const HeapBlock& lines, std::size_t units, bool wide) {
+    if (units * (wide ? 2 : 1) > kSectionWriteLimit) return false;
+    for (std::size_t pos = 0; !wide && pos + 1 < units;) {
+        std::string_view line(lines.As<char>() + pos);
+        if (!KeepsBytesThroughWide(line)) return false;
+        pos += line.size() + 1;
+    }
+    return true;
+}
+}  // namespace
+
+bool SettingsFile::FileWithLines(const ProfileSection& section, const SectionEdit& edit,
+                                 HeapBlock& file, std::size_t& fileBytes) {
+    const std::size_t unit = section.wide_ ? 2 : 1;
+    std::size_t body = section.Rewrite(edit, true, nullptr) * unit;
+    std::size_t tail = section.fileBytes_ - section.bodyEnd_;
+    fileBytes = section.bodyBegin_ + body + tail;
+    if (!file.Allocate<char>(fileBytes)) return false;
+    char* out = file.As<char>();
+    const char* in = section.file_.As<char>();
+    std::memcpy(out, in, section.bodyBegin_);
+    // A Unicode file's lines begin after its two-byte mark, on a unit.
+    section.Rewrite(edit, true, out + section.bodyBegin_);
+    std::memcpy(out + section.bodyBegin_ + body, in + section.bodyEnd_, tail);
+    return true;
+}
+
+std::optional<SectionAccess> SettingsFile::TryWriteSection(const ProfileSection& section,
+                                                           const HeapBlock& data, std::size_t bytes,
+                                                           bool platform) {
+    FileFacts facts;
+    if (backend_->probe) facts = backend_->probe(path_.c_str(), false);
+    if (backend_->probe && existedAtStart_ && !facts.exists && !facts.busy) return std::nullopt;
+    // The platform may write the file anew beside the old one, and a whole
+    // file is written beside it.
+    if (facts.room && *facts.room < facts.size + bytes) {
+        fault_ = SettingsFault::NoRoom;
+        return SectionAccess::Failed;
+    }
+    // Another program's write since the read would be undone: the section's
+    // lines are the read's, and a whole file all of it.
+    bool busy = false;
+    if (!StillAsRead(section, busy)) {
+        return busy ? std::nullopt : std::optional(SectionAccess::Changed);
+    }
+    bool written = false;
+    if (!platform) {
+        written = backend_->replaceFile(path_.c_str(), data.As<char>(), bytes);
+    } else if (section.wide_) {
+        written = backend_->writeSectionWide(section_.c_str(), data.As<char16_t>(), path_.c_str());
+    } else {
+        written = backend_->writeSection(section_.c_str(), data.As<char>(), path_.c_str());
+    }
+    return written ? std::optional(SectionAccess::Done) : std::nullopt;
 }
 
 SectionAccess SettingsFile::WriteSection(const ProfileSection& section, const SectionEdit& edit) {
@@ -301,54 +365,18 @@ SectionAccess SettingsFile::WriteSection(const ProfileSection& section, const Se
         return SectionAccess::Unsupported;
     }
     section.Rewrite(edit, false, lines.Data());
-    bool platform = units * unit <= kSectionWriteLimit;
-    for (std::size_t pos = 0; platform && !wide && pos + 1 < units;) {
-        std::string_view line(lines.As<char>() + pos);
-        platform = KeepsBytesThroughWide(line);
-        pos += line.size() + 1;
-    }
+    bool platform = PlatformWritesLines(lines, units, wide);
     // Else the whole file: as read, with the section's lines made anew.
     HeapBlock file;
     std::size_t fileBytes = 0;
-    if (!platform) {
-        std::size_t body = section.Rewrite(edit, true, nullptr) * unit;
-        std::size_t tail = section.fileBytes_ - section.bodyEnd_;
-        fileBytes = section.bodyBegin_ + body + tail;
-        if (!file.Allocate<char>(fileBytes)) return SectionAccess::Unsupported;
-        char* out = file.As<char>();
-        const char* in = section.file_.As<char>();
-        std::memcpy(out, in, section.bodyBegin_);
-        // A Unicode file's lines begin after its two-byte mark, on a unit.
-        section.Rewrite(edit, true, out + section.bodyBegin_);
-        std::memcpy(out + section.bodyBegin_ + body, in + section.bodyEnd_, tail);
+    if (!platform && !FileWithLines(section, edit, file, fileBytes)) {
+        return SectionAccess::Unsupported;
     }
-    auto writeLines = [&] {
-        return wide ? backend_->writeSectionWide(section_.c_str(), lines.As<char16_t>(),
-                                                 path_.c_str())
-                    : backend_->writeSection(section_.c_str(), lines.As<char>(), path_.c_str());
-    };
+    const std::size_t writeBytes = platform ? units * unit : fileBytes;
     for (unsigned waited = 0;;) {
-        FileFacts facts;
-        if (backend_->probe) facts = backend_->probe(path_.c_str(), false);
-        bool vanished = backend_->probe && existedAtStart_ && !facts.exists && !facts.busy;
-        if (!vanished) {
-            // The platform may write the file anew beside the old one, and a
-            // whole file is written beside it.
-            std::uint64_t needed = facts.size + (platform ? units * unit : fileBytes);
-            if (facts.room && *facts.room < needed) {
-                fault_ = SettingsFault::NoRoom;
-                return SectionAccess::Failed;
-            }
-            // Another program's write since the read would be undone: the
-            // section's lines are the read's, and a whole file all of it.
-            bool busy = false;
-            if (!StillAsRead(section, busy)) {
-                if (!busy) return SectionAccess::Changed;
-            } else if (platform
-                           ? writeLines()
-                           : backend_->replaceFile(path_.c_str(), file.As<char>(), fileBytes)) {
-                return SectionAccess::Done;
-            }
+        if (std::optional<SectionAccess> done =
+                TryWriteSection(section, platform ? lines : file, writeBytes, platform)) {
+            return *done;
         }
         if (!Pause(waited)) break;
     }

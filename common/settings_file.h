@@ -139,6 +139,7 @@ void PlatformPause(unsigned milliseconds);
 // empty value is not).
 using StoredValue = std::optional<ValueText>;
 
+class HeapBlock;
 class ProfileSection;
 class SectionEdit;
 
@@ -289,6 +290,18 @@ private:
     // The file's bytes are still those the section read looked at (false
     // also when they could not be read: `busy` then).
     bool StillAsRead(const ProfileSection& section, bool& busy);
+    // The two reads of ReadSection: the section's lines, and (to look) the
+    // file's bytes, each tried again while the file is busy.
+    SectionAccess ReadSectionLines(ProfileSection& section, std::size_t fileSize);
+    SectionAccess ReadFileBytes(ProfileSection& section, std::size_t fileSize);
+    // One try of WriteSection with `data` (the lines, or the whole file when
+    // not `platform`): what it came to, or nothing while the file is busy.
+    std::optional<SectionAccess> TryWriteSection(const ProfileSection& section,
+                                                 const HeapBlock& data, std::size_t bytes,
+                                                 bool platform);
+    // The whole file as read, with the section's lines made anew by `edit`.
+    static bool FileWithLines(const ProfileSection& section, const SectionEdit& edit,
+                              HeapBlock& file, std::size_t& fileBytes);
 
     const ProfileBackend* backend_;
     BoundedText<512> path_;

@@ -65,9 +65,15 @@ ProfileRead NoRead(const char*, const char*, const char*, char* out, unsigned si
 }
 bool NoWrite(const char*, const char*, const char*, const char*) { return false; }
 
-const ProfileBackend kMemory{NoRead,           NoWrite,     nullptr,         Look,
-                             nullptr,          ReadSection, ReadSectionWide, WriteSection,
-                             WriteSectionWide, ReadBytes,   ReplaceFile};
+const ProfileBackend kMemory{.read = NoRead,
+                             .write = NoWrite,
+                             .probe = Look,
+                             .readSection = ReadSection,
+                             .readSectionWide = ReadSectionWide,
+                             .writeSection = WriteSection,
+                             .writeSectionWide = WriteSectionWide,
+                             .readBytes = ReadBytes,
+                             .replaceFile = ReplaceFile};
 
 constexpr char kAbsent[] = "\n(absent)";
 
