@@ -44,6 +44,9 @@ struct Form {
     bool utf16;
 };
 const Form kForms[] = {{"UTF-16BE", Utf16BeFile, true}, {"UTF-8", Utf8File, false}};
+// With the form Windows writes itself, for the cases where every form is
+// meant to end alike.
+const Form kEveryForm[] = {{"UTF-16LE", Utf16File, true}, kForms[0], kForms[1]};
 
 // Wine reads both forms as Unicode, and the cases below are its. Where the
 // platform reads one as code page 932 bytes (Windows, as reported), a UTF-16
@@ -84,7 +87,7 @@ TEST_F(StoreFormsTest, ToolsClosedUntouchedLeaveEachUnicodeFormAsItWas) {
         {"itemprop.exe", "7", itemprop_ids::IdOk},
         {"fileropt.exe", "", fileropt_ids::IdOk},
     };
-    for (const Form& form : kForms) {
+    for (const Form& form : kEveryForm) {
         const std::string settings = form.file(kText);
         const bool garbled = form.utf16 && !ReadAsUnicode(form);
         for (const auto& tool : tools) {

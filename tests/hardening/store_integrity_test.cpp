@@ -85,28 +85,6 @@ protected:
 
 // ---- a Unicode file ----
 
-// Closed untouched, neither tool writes back a value it could read only as
-// "?": the file stays byte for byte, characters outside code page 932 and all.
-TEST_F(StoreIntegrityTest, ToolsClosedUntouchedLeaveAUnicodeFileAsItWas) {
-    struct {
-        const char* exe;
-        const char* argument;
-        WORD ok;
-    } const cases[] = {
-        {"itemprop.exe", "7", itemprop_ids::IdOk},
-        {"fileropt.exe", "", fileropt_ids::IdOk},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.exe);
-        auto tool = Start(c.exe, c.argument, kUnicodeSettings);
-        HWND main = tool->WaitForWindow();
-        ASSERT_NE(main, nullptr);
-        PostClick(main, c.ok);
-        EXPECT_EQ(tool->WaitForExit(), 0u);
-        EXPECT_EQ(File(), kUnicodeSettings);
-    }
-}
-
 // The name typed is written; the command line, left alone and readable only
 // as "?", stays as the file holds it, and so does every other value.
 TEST_F(StoreIntegrityTest, ATypedNameInAUnicodeFileLeavesTheUntouchedValuesWhole) {
