@@ -1,8 +1,9 @@
 // Any bytes as Sidebin.ini, then one write or removal: the written key reads
 // back as the value, a removed key as the default (unless the section held it
 // twice), every other name the file mentions reads as before, and every line
-// but the changed one stays byte for byte. A Unicode file (FF FE first) stays
-// Unicode and changes as its code page 932 form would.
+// but the changed one stays byte for byte. A Unicode file (FF FE or, big
+// endian, FE FF first) stays Unicode and changes as its code page 932 form
+// would.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -19,7 +20,16 @@
 
 namespace {
 
-bool IsUnicode(std::string_view file) { return file.starts_with("\xFF\xFE"); }
+bool IsUnicode(std::string_view file) {
+    return file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF");
+}
+bool IsBigEndian(std::string_view file) { return file.starts_with("\xFE\xFF"); }
+
+// The UTF-16 unit of a Unicode file's line at `pos`, as its low and high byte.
+char LowByte(std::string_view text, std::size_t pos, bool big) { return text[pos + (big ? 1 : 0)]; }
+char HighByte(std::string_view text, std::size_t pos, bool big) {
+    return text[pos + (big ? 0 : 1)];
+}
 
 // The lines of a file, each with its line break (CR LF, LF or CR). In a
 // Unicode file they are lines of UTF-16 units; its byte order mark and a
@@ -27,12 +37,16 @@ bool IsUnicode(std::string_view file) { return file.starts_with("\xFF\xFE"); }
 std::vector<std::string_view> Lines(std::string_view file) {
     std::vector<std::string_view> lines;
     bool wide = IsUnicode(file);
+    bool big = IsBigEndian(file);
     std::size_t unit = wide ? 2 : 1;
     std::size_t pos = wide ? 2 : 0;
     std::size_t end = wide ? file.size() - file.size() % 2 : file.size();
     if (wide) lines.push_back(file.substr(0, 2));
     // The unit at p as a byte: itself, or (outside ASCII) one that is no line break.
-    auto at = [&](std::size_t p) { return wide && file[p + 1] != '\0' ? 'x' : file[p]; };
+    auto at = [&](std::size_t p) {
+        if (!wide) return file[p];
+        return HighByte(file, p, big) != '\0' ? 'x' : LowByte(file, p, big);
+    };
     while (pos < end) {
         std::size_t stop = pos;
         while (stop < end && at(stop) != '\r' && at(stop) != '\n') stop += unit;
@@ -48,11 +62,12 @@ std::vector<std::string_view> Lines(std::string_view file) {
 }
 
 // The text of a line without its line break.
-std::string_view TextOf(std::string_view line, bool wide) {
+std::string_view TextOf(std::string_view line, bool wide, bool big) {
     std::size_t unit = wide ? 2 : 1;
-    while (line.size() >= unit &&
-           (line[line.size() - unit] == '\r' || line[line.size() - unit] == '\n') &&
-           (!wide || line.back() == '\0')) {
+    while (line.size() >= unit) {
+        std::size_t last = line.size() - unit;
+        char low = wide ? LowByte(line, last, big) : line[last];
+        if ((low != '\r' && low != '\n') || (wide && HighByte(line, last, big) != '\0')) break;
         line.remove_suffix(unit);
     }
     return line;
@@ -75,7 +90,9 @@ void ChangedLines(std::string_view before, std::string_view after, std::size_t& 
     gone = a.size() - head - tail;
     added = b.size() - head - tail;
     bool wide = IsUnicode(before);
-    sameText = head < a.size() && head < b.size() && TextOf(a[head], wide) == TextOf(b[head], wide);
+    bool big = IsBigEndian(before);
+    sameText = head < a.size() && head < b.size() &&
+               TextOf(a[head], wide, big) == TextOf(b[head], wide, big);
 }
 
 // What a value becomes in a Unicode file, read back as code page 932.
