@@ -46,11 +46,7 @@ class StoreIntegrityTest : public ::testing::Test {
 protected:
     std::unique_ptr<ToolProcess> Start(const char* exe, const std::string& argument,
                                        const std::string& settings) {
-        WriteFileBytes(install_.settingsPath, settings);
-        std::string path = install_.InstallTool(exe);
-        auto process = std::make_unique<ToolProcess>(path, "\"" + path + "\" " + argument);
-        EXPECT_TRUE(process->Started()) << exe;
-        return process;
+        return StartInInstall(install_, exe, argument, settings);
     }
     std::string File() const { return ReadFileBytes(install_.settingsPath); }
 

@@ -43,6 +43,16 @@ void ExpectDiffersUnderWine(const std::string& actual, const std::string& window
     }
 }
 
+std::unique_ptr<ToolProcess> StartInInstall(const InstallLayout& install, const char* exe,
+                                            const std::string& argument,
+                                            const std::string& settings) {
+    WriteFileBytes(install.settingsPath, settings);
+    std::string path = install.InstallTool(exe);
+    auto process = std::make_unique<ToolProcess>(path, "\"" + path + "\" " + argument);
+    EXPECT_TRUE(process->Started()) << exe;
+    return process;
+}
+
 std::string BuildFolder(const char* name) {
     std::string variable = std::string("SIDEBIN_PATH_") + name;
     char value[MAX_PATH * 4] = {};

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <utility>
@@ -128,6 +129,12 @@ public:
 private:
     PROCESS_INFORMATION info_{};
 };
+
+// The program `exe` copied into `install` and started as the launcher starts
+// it (its quoted path, a blank, `argument`), on a Sidebin.ini of `settings`.
+std::unique_ptr<ToolProcess> StartInInstall(const InstallLayout& install, const char* exe,
+                                            const std::string& argument,
+                                            const std::string& settings);
 
 // A page of memory in another process, for the messages of its list and
 // tree views, whose parameters are pointers.
