@@ -759,23 +759,12 @@ ProfileRead ReadSectionWide(const char* section, char16_t* out, unsigned size, c
     return CopySection(ini::ReadSectionWide(bytes, section, size), out, loaded);
 }
 
-// The strings of a section write, up to the empty one, with their NULs.
-template <class Unit>
-std::basic_string_view<Unit> Strings(const Unit* lines) {
-    std::size_t n = 0;
-    while (lines[n] != Unit(0)) {
-        while (lines[n] != Unit(0)) ++n;
-        ++n;
-    }
-    return {lines, n};
-}
-
 template <class Unit, class Edit>
 bool WriteLines(const char* section, const Unit* lines, const char* file, Edit edit) {
     std::string bytes;
     Loaded loaded = LoadFile(file, bytes);
     if (loaded == Loaded::Unreadable) return false;
-    std::string changed = edit(bytes, section, Strings(lines));
+    std::string changed = edit(bytes, section, ini::SectionStrings(lines));
     if (loaded == Loaded::Whole && changed == bytes) return true;
     return ini::ReplaceWhole(file, changed);
 }

@@ -89,6 +89,18 @@ std::string WriteSectionWide(std::string_view file, std::string_view section,
 bool ReplaceWhole(const char* path, std::string_view bytes);
 FileFacts Look(const char* path, bool first);
 
+// The strings a section write takes (each ended by a NUL, up to the empty
+// one), with their NULs.
+template <class Unit>
+std::basic_string_view<Unit> SectionStrings(const Unit* lines) {
+    std::size_t n = 0;
+    while (lines[n] != Unit(0)) {
+        while (lines[n] != Unit(0)) ++n;
+        ++n;
+    }
+    return {lines, n};
+}
+
 }  // namespace ini
 
 const ProfileBackend& OwnProfile();

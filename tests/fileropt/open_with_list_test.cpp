@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/settings_keys.h"
+#include "tests/fileropt/key_by_key.h"
 #include "tests/fileropt/recording_view.h"
 #include "tests/support/caller_trace.h"
 #include "tests/support/files.h"
@@ -745,16 +746,7 @@ namespace {
 // The platform's profile functions without the calls of whole sections: the
 // store then reads and writes key by key.
 const ProfileBackend& KeyByKeyProfile() {
-    static const ProfileBackend backend = [] {
-        ProfileBackend keys = PlatformProfile();
-        keys.readSection = nullptr;
-        keys.readSectionWide = nullptr;
-        keys.writeSection = nullptr;
-        keys.writeSectionWide = nullptr;
-        keys.readBytes = nullptr;
-        keys.replaceFile = nullptr;
-        return keys;
-    }();
+    static const ProfileBackend backend = KeyByKey(PlatformProfile());
     return backend;
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/settings_keys.h"
 #include "fileropt/open_with_list.h"
+#include "tests/fileropt/key_by_key.h"
 #include "tests/fileropt/recording_view.h"
 #include "tests/support/caller_trace.h"
 #include "tests/support/files.h"
@@ -101,16 +102,7 @@ const ProfileBackend& Counted() {
 // The same, key by key: what the list does where whole sections cannot be
 // had, and what each edit is compared with.
 const ProfileBackend& CountedKeyByKey() {
-    static const ProfileBackend backend = [] {
-        ProfileBackend keys = Counted();
-        keys.readSection = nullptr;
-        keys.readSectionWide = nullptr;
-        keys.writeSection = nullptr;
-        keys.writeSectionWide = nullptr;
-        keys.readBytes = nullptr;
-        keys.replaceFile = nullptr;
-        return keys;
-    }();
+    static const ProfileBackend backend = KeyByKey(Counted());
     return backend;
 }
 

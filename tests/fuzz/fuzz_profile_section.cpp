@@ -31,21 +31,12 @@ ProfileRead ReadSection(const char* section, char* out, unsigned size, const cha
 ProfileRead ReadSectionWide(const char* section, char16_t* out, unsigned size, const char*) {
     return Copy(ini::ReadSectionWide(g_file, section, size), out, size);
 }
-template <class Unit>
-std::basic_string_view<Unit> Strings(const Unit* lines) {
-    std::size_t n = 0;
-    while (lines[n] != Unit(0)) {
-        while (lines[n] != Unit(0)) ++n;
-        ++n;
-    }
-    return {lines, n};
-}
 bool WriteSection(const char* section, const char* lines, const char*) {
-    g_file = ini::WriteSection(g_file, section, Strings(lines));
+    g_file = ini::WriteSection(g_file, section, ini::SectionStrings(lines));
     return true;
 }
 bool WriteSectionWide(const char* section, const char16_t* lines, const char*) {
-    g_file = ini::WriteSectionWide(g_file, section, Strings(lines));
+    g_file = ini::WriteSectionWide(g_file, section, ini::SectionStrings(lines));
     return true;
 }
 FileBytes ReadBytes(const char*, char* out, std::size_t size) {
